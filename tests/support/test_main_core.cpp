@@ -1,0 +1,10 @@
+// GoogleTest entry with a QCoreApplication, so queued calls and timers work in tests.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

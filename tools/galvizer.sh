@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, then runs the program or every test.
+#   tools/galvizer.sh run [picture folder | project.gproj]
+#   tools/galvizer.sh test
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${GALVIZER_BUILD_DIR:-$here/build}
+fuzzbuild=${GALVIZER_FUZZ_BUILD_DIR:-$here/build-fuzz}
+jobs=$(nproc)
+
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libfreeimage-dev libboost-dev
+          libgtest-dev libgmock-dev fonts-dejavu-core clang libclang-rt-dev
+          libimage-exiftool-perl xvfb xauth)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_program() {
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j "$jobs"
+}
+
+run_fuzzers() {
+    # Each fuzz target runs for a bounded time from its committed seed corpus.
+    [ -x "$here/fuzz/run.sh" ] || return 0
+    CC=clang CXX=clang++ cmake -S "$here" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DGALVIZER_FUZZ=ON -DGALVIZER_TESTS=OFF -DGALVIZER_BENCH=OFF >/dev/null
+    "$here/fuzz/run.sh" "$fuzzbuild"
+}
+
+cmd=${1:-test}
+shift || true
+install_missing
+build_program
+case "$cmd" in
+    run)
+        exec "$build/ui/galvizer" "$@" ;;
+    test)
+        mkdir -p "$build/test-runtime" && chmod 700 "$build/test-runtime"
+        run_fuzzers
+        ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
+    *)
+        echo "usage: $0 run [folder|project.gproj] | test" >&2; exit 2 ;;
+esac
