@@ -1,0 +1,124 @@
+#include "engine/string_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(Trim, Cases)
+{
+    EXPECT_EQ(Trim(" \t \t"), "");
+    EXPECT_EQ(Trim(""), "");
+    EXPECT_EQ(Trim(" a b\r\n"), "a b");
+    EXPECT_EQ(Trim("xxaxx", "x"), "a");
+    EXPECT_EQ(Trim("a"), "a");
+    EXPECT_EQ(Trim("\n/pics/ \n"), "/pics/");
+}
+
+TEST(CaseFolding, EqualsAndDiffers)
+{
+    EXPECT_TRUE(IEquals("/Pics/", "/pics/"));
+    EXPECT_FALSE(IEquals("/Pics/", "/Pics/Sub/"));
+    EXPECT_FALSE(IEquals("/Pics/Sub/", "/Pics/"));
+    EXPECT_TRUE(IEquals("", ""));
+    // Bytes above 127 are not folded.
+    EXPECT_FALSE(IEquals("\xc3\xa9", "\xc3\x89"));
+    EXPECT_TRUE(IDiffers("a", "b"));
+    EXPECT_FALSE(IDiffers("ABC", "abc"));
+}
+
+TEST(CaseFolding, Less)
+{
+    EXPECT_TRUE(ILess("apple", "Banana"));
+    EXPECT_FALSE(ILess("Zebra", "apple"));
+    EXPECT_TRUE(ILess("abc", "ABCD"));
+    EXPECT_FALSE(ILess("abc", "ABC"));
+    EXPECT_FALSE(ILess("ABC", "abc"));
+    // Bytes compare unsigned: a byte above 127 sorts after every ASCII letter.
+    EXPECT_TRUE(ILess("z", "\xc3\xa9"));
+    // "_" (0x5F) lies between the capitals and the small letters: folding decides.
+    EXPECT_TRUE(ILess("_", "A"));
+}
+
+struct PathCase {
+    const char *path;
+    const char *folder;
+    const char *fileName;
+    const char *title;
+    const char *extension;
+};
+
+TEST(PathParts, Table)
+{
+    const PathCase cases[] = {
+        {"/a/b.jpg", "/a/", "b.jpg", "b", "jpg"},
+        {"b.jpg", "", "b.jpg", "b", "jpg"},
+        {"/a/", "/a/", "", "", ""},
+        {"/Photos/beach.day.jpg", "/Photos/", "beach.day.jpg", "beach.day", "jpg"},
+        {"/Photos/beach", "/Photos/", "beach", "beach", ""},
+        // A dot only in a folder name is still taken as the extension dot.
+        {"/a.b/photo", "/a.b/", "photo", "a", "b/photo"},
+        {"x.GPROJ", "", "x.GPROJ", "x", "GPROJ"},
+        {"x", "", "x", "x", ""},
+        // Backslashes and colons are ordinary characters here.
+        {"C:\\a\\b.jpg", "", "C:\\a\\b.jpg", "C:\\a\\b", "jpg"},
+        {".hidden", "", ".hidden", "", "hidden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(PathFolder(c.path), c.folder);
+        EXPECT_EQ(PathFileName(c.path), c.fileName);
+        EXPECT_EQ(PathFileTitle(c.path), c.title);
+        EXPECT_EQ(PathExtension(c.path), c.extension);
+    }
+}
+
+TEST(PathParts, AddTrailingBackslash)
+{
+    EXPECT_EQ(AddTrailingBackslash("/pics"), "/pics/");
+    EXPECT_EQ(AddTrailingBackslash("/pics/"), "/pics/");
+    EXPECT_EQ(AddTrailingBackslash(""), "");
+    EXPECT_EQ(AddTrailingBackslash("a\\"), "a\\/");
+}
+
+TEST(Files, ExistsAndCopy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString() + "/";
+    const std::string source = root + "source.bin";
+    const std::string content("\x00\x01\r\n\x1a\xff tail", 12);
+    std::ofstream(source, std::ios::binary) << content;
+
+    EXPECT_TRUE(PathExists(source));
+    EXPECT_TRUE(PathExists(root));
+    EXPECT_FALSE(PathExists(root + "missing"));
+    EXPECT_FALSE(PathExists(""));
+
+    const std::string copy = root + "copy.bin";
+    std::ofstream(copy, std::ios::binary) << "old and longer content that must vanish";
+    EXPECT_TRUE(CopyFileBinary(source, copy));
+    EXPECT_EQ(ReadAll(copy), content);
+
+    const std::string empty = root + "empty.bin";
+    std::ofstream(empty, std::ios::binary).flush();
+    EXPECT_TRUE(CopyFileBinary(empty, root + "empty-copy.bin"));
+    EXPECT_EQ(ReadAll(root + "empty-copy.bin"), "");
+
+    EXPECT_FALSE(CopyFileBinary(root + "missing", root + "from-missing.bin"));
+    EXPECT_FALSE(CopyFileBinary(source, root + "no-such-folder/copy.bin"));
+}
