@@ -45,7 +45,7 @@ install_missing
 build_program
 case "$cmd" in
     run)
-        exec "$build/ui/galvizer" "$@" ;;
+        exec "$build/bin/galvizer" "$@" ;;
     test)
         mkdir -p "$build/test-runtime" && chmod 700 "$build/test-runtime"
         run_fuzzers
