@@ -29,9 +29,10 @@ std::size_t MovedPosition(std::size_t position, std::size_t from, std::size_t to
 
 std::string NormalizedFolder(const std::string &folder) { return AddTrailingBackslash(Trim(folder)); }
 
+// The root keeps its slash: without it, it would name no folder at all.
 std::string WithOrWithoutSlash(const std::string &folder, bool withSlash)
 {
-    if (withSlash || folder.empty())
+    if (withSlash || folder.size() <= 1)
         return folder;
     return folder.substr(0, folder.size() - 1);
 }

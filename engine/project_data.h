@@ -41,6 +41,7 @@ public:
     bool IsModified() const;
     void SetModified(bool modified);
 
+    // Without the trailing slash when withBackslash is false ("/" itself stays "/").
     std::string GetInputFolder(bool withBackslash) const;
     void SetInputFolder(const std::string &folder); // modified when the folder changes
 

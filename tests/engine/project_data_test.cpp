@@ -118,6 +118,11 @@ TEST(ProjectData, FolderGetters)
     project.CreateProject("");
     EXPECT_EQ(project.GetInputFolder(false), "");
     EXPECT_EQ(project.GetOutputFolder(false), "");
+    // The root without its slash would be no folder.
+    project.CreateProject("/");
+    project.SetOutputFolder("/");
+    EXPECT_EQ(project.GetInputFolder(false), "/");
+    EXPECT_EQ(project.GetOutputFolder(false), "/");
 }
 
 TEST(ProjectData, FolderSettersStoreOnlyAChange)
