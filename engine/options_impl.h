@@ -1,0 +1,42 @@
+// The state behind Options; seen only by the settings model, its file code and their tests.
+#pragma once
+
+#include <deque>
+#include <istream>
+#include <string>
+#include <vector>
+
+struct OptionsImpl {
+    struct SizeContainer {
+        unsigned max;
+        unsigned quality;
+        std::vector<unsigned> custom; // kept for the settings file; nothing else uses it
+    };
+    struct InputContainer {
+        std::string path;
+        bool recurse = false; // kept for the settings file; nothing else uses it
+        bool uselast = false;
+        std::deque<std::string> history; // newest first
+        unsigned maxSize = 0;            // 0: unlimited
+    };
+    struct OutputContainer {
+        std::string path;
+        bool keepInSource = false;
+        SizeContainer thumbnail{100, 30, {}};
+        SizeContainer fullscreen{640, 90, {}};
+    };
+
+    std::string settingsPath = "Galvizer.xml"; // relative to the current folder
+    unsigned threads = 1;
+    InputContainer input;
+    OutputContainer output;
+
+    // Settings file code (options_file.cpp). Load fills this freshly built object and throws on
+    // any failure; Options::Load adopts the object only when Load returns normally.
+    void Load(const std::string &appDataFolder, const std::string &commonAppDataFolder);
+    void Save() const;
+    // No settings file was found: prepare "Galvizer/" in the per-user folder for the first save.
+    void LocateSettingsFile(const std::string &appDataFolder);
+    // Fills the fields from a settings document (the file at settingsPath, opened by Load).
+    void Read(std::istream &in);
+};
