@@ -166,6 +166,9 @@ public:
             if (mouse->button() != Qt::LeftButton ||
                 !list_->CheckRect(option.rect).contains(mouse->position().toPoint()))
                 return false;
+            // The press still selects the item; the release toggles it.
+            if (event->type() == QEvent::MouseButtonPress)
+                return false;
             if (event->type() == QEvent::MouseButtonRelease)
                 list_->ToggleCheck(index.row());
             return true;

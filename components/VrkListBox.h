@@ -160,7 +160,7 @@ private:
 };
 
 // The list box forms place; everything is inherited.
-class TVrkListBox final : public TVrkCustomListBox {
+class TVrkListBox : public TVrkCustomListBox {
     Q_OBJECT
 
 public:
