@@ -248,10 +248,13 @@ void TVrkCustomListBox::Delete(int index)
     FModel->remove(index);
     if (width != FMaxItemWidth)
         return;
-    // The widest item went: only a full rescan knows the new widest.
-    FMaxItemWidth = 0;
-    for (int i = 0; i < Count(); ++i)
-        FMaxItemWidth = std::max(FMaxItemWidth, TextWidth(Text(i)));
+    // The widest item went: only a full rescan knows the new widest (none is needed when the
+    // widest was 0 wide, which keeps emptying a list of blank items linear).
+    if (FMaxItemWidth > 0) {
+        FMaxItemWidth = 0;
+        for (int i = 0; i < Count(); ++i)
+            FMaxItemWidth = std::max(FMaxItemWidth, TextWidth(Text(i)));
+    }
     if (FUseScrollBar)
         SetHorizontalExtent(FMaxItemWidth + FExtentMargin);
 }
@@ -306,7 +309,13 @@ int TVrkCustomListBox::ItemIndex() const
 
 void TVrkCustomListBox::SetItemIndex(int index)
 {
-    if (index < 0 || index >= Count()) {
+    const bool inRange = index >= 0 && index < Count();
+    if (MultiSelect()) {
+        selectionModel()->setCurrentIndex(inRange ? FModel->index(index) : QModelIndex(),
+                                          QItemSelectionModel::NoUpdate);
+        return;
+    }
+    if (!inRange) {
         selectionModel()->clear();
         return;
     }

@@ -65,7 +65,8 @@ public:
     void SetMultiSelect(bool value);
     // The selected item of a single-select list, the current item of a multi-select one; -1: none.
     int ItemIndex() const;
-    // Makes index the only selected item and the current one; an index out of range clears.
+    // Single-select: makes index the selected item (out of range: none). Multi-select: moves
+    // only the current item and leaves the selection as it is.
     void SetItemIndex(int index);
     bool Selected(int index) const;
     void SetSelected(int index, bool value);

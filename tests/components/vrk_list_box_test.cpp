@@ -395,6 +395,34 @@ TEST(VrkListBox, SelectAllAndUnselectAllNeedAMultiSelectList)
     EXPECT_TRUE(SelectedOf(list).empty());
 }
 
+TEST(VrkListBox, ItemIndexOfMultiSelectListIsTheCurrentItem)
+{
+    TVrkListBox list;
+    list.SetMultiSelect(true);
+    for (int i = 0; i < 4; ++i)
+        list.Add(QString::number(i));
+    list.SetSelected(0, true);
+    list.SetSelected(2, true);
+    list.SetItemIndex(3);
+    EXPECT_EQ(list.ItemIndex(), 3);
+    EXPECT_EQ(SelectedOf(list), (std::set<int>{0, 2}));
+    list.SetItemIndex(-1);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(SelectedOf(list), (std::set<int>{0, 2}));
+}
+
+TEST(VrkListBox, EmptyingAListOfBlankItems)
+{
+    RecordingList list;
+    MakeMarginless(list);
+    for (int i = 0; i < 3; ++i)
+        list.Add(QString());
+    EXPECT_TRUE(list.sent.empty()) << "blank items are never wider than nothing";
+    while (list.Count() > 0)
+        list.Delete(0);
+    EXPECT_EQ(list.sent, (std::vector<int>{0, 0, 0}));
+}
+
 TEST(VrkListBox, ItemIndexOfSingleSelectList)
 {
     TVrkListBox list;
