@@ -57,7 +57,13 @@ int main(int argc, char **argv)
     std::printf("without update bracket: %.2f ms\n", timer.nsecsElapsed() / 1e6);
 
     timer.restart();
-    list.setCurrentIndex(list.model()->index(0, 0));
+    for (int i = 0; i < kItems; ++i)
+        list.SetChecked(i, i % 2 == 0);
+    QApplication::processEvents();
+    std::printf("%d ticks set outside a bracket: %.2f ms\n", kItems, timer.nsecsElapsed() / 1e6);
+
+    timer.restart();
+    list.SetItemIndex(0);
     for (int i = 0; i < kItems - 1; i += 97)
         list.Move(i, kItems - 1 - i);
     std::printf("%d moves: %.2f ms\n", kItems / 97, timer.nsecsElapsed() / 1e6);
