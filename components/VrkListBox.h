@@ -36,10 +36,12 @@ public:
     };
 
     using TNotifyEvent = std::function<void()>;
-    // The painter comes prepared for the item's state: brush, pen (the text colour) and font.
+    // The painter comes prepared for the item's state: brush (background), pen (text colour)
+    // and font; rect is the item's area right of its tick box, if it has one.
     using TDrawItemEvent =
         std::function<void(int index, QPainter &canvas, const QRect &rect, QStyle::State state)>;
-    // accept starts true; a handler that leaves it true lets the drop happen.
+    // source: the widget the drag began in (the list itself for its own items), nullptr for a
+    // drag from another program. accept starts true; leaving it true lets the drop happen.
     using TDragOverEvent = std::function<void(QObject *source, const QPoint &pos, bool &accept)>;
     using TDragDropEvent = std::function<void(QObject *source, const QPoint &pos)>;
 
