@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include "tests/support/qt_print.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "tests/support/qt_print.h"
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "tests/support/qt_print.h"
 #include <gtest/gtest.h>
 
 namespace {
