@@ -28,5 +28,5 @@ void TDirectoryEdit::Browse()
     const QString start = !current.isEmpty() && QDir(current).exists() ? current : QDir::homePath();
     const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder"), start);
     if (!chosen.isEmpty())
-        setText(QDir::toNativeSeparators(chosen));
+        setText(chosen);
 }

@@ -2,7 +2,9 @@
 // folder ("Home") and "/" ("File System"). Folders are listed synchronously when first
 // expanded or browsed through; OnEnumFolder decides which items get a node. Nodes are the
 // model indexes of the tree (column 0); a node's Parent is QModelIndex::parent(), invalid
-// above the top node. Single selection.
+// above the top node. An index is good until the tree changes (BrowseTo may add a node, and
+// SetActive(false) removes all); keep a QPersistentModelIndex across such calls. The tree does
+// not watch the disk: a folder is listed once per activation. Single selection.
 #pragma once
 
 #include "platform/widgets/explorer_model.h"

@@ -3,6 +3,8 @@
 // edit loses the focus (or Enter is pressed); text that is no number reads as the range's
 // minimum. Without a range (the default, and after SetUnbounded) any int is kept and text
 // that is no number reads as 0. The value read while typing is already clamped.
+// A form that gives a range must set both minimum and maximum: the unbounded default is not
+// QSpinBox's 0 to 99, so a minimum of 0 left out would stay at the lowest int.
 #pragma once
 
 #include <QSpinBox>

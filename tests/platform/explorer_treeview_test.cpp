@@ -125,6 +125,22 @@ TEST_F(ExplorerTree, OnlyAdmittedItemsGetNodesFoldersFirst)
     EXPECT_EQ(asked.value(pictures + "/a.jpg"), 1);
 }
 
+TEST_F(ExplorerTree, ExpandingAFolderListsItOnce)
+{
+    tree.SetActive(true);
+    ASSERT_TRUE(tree.BrowseTo(pictures, true, true, false, false));
+    const QModelIndex sub = tree.Model()->index(0, 0, tree.Model()->FindPath(pictures));
+    ASSERT_EQ(sub.data().toString(), "sub");
+    EXPECT_EQ(tree.Model()->rowCount(sub), 0); // not listed before it is opened
+    EXPECT_TRUE(tree.Model()->hasChildren(sub));
+    tree.expand(sub);
+    EXPECT_EQ(ChildNames(sub), QStringList({"c.jpg"}));
+    tree.collapse(sub);
+    tree.expand(sub);
+    EXPECT_EQ(asked.value(pictures + "/sub/c.jpg"), 1);
+    EXPECT_TRUE(tree.GetSelectedFiles().isEmpty()); // browsing without select selects nothing
+}
+
 TEST_F(ExplorerTree, UnreachablePathsChangeNothing)
 {
     tree.SetActive(true);
