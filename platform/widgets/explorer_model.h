@@ -1,0 +1,73 @@
+// Item model of the explorer tree. A virtual top node holds the home folder and "/"; a folder's
+// children are listed synchronously the first time they are needed, each admitted by the
+// enumeration filter, folders first, then files by type and name. Hidden entries are not
+// listed, but FindPath adds any entry that exists on its way (hidden or created since).
+#pragma once
+
+#include "platform/widgets/shell_namespace.h"
+
+#include <QAbstractItemModel>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ExplorerModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { Name, Size, Type, Modified, Attributes, Accessed, Created, DosName, Path, ColumnCount };
+
+    // Asked once per child item while a folder is listed; allowAsChild starts true.
+    using EnumFilter = std::function<void(const TNamespace &item, bool &allowAsChild)>;
+
+    explicit ExplorerModel(QObject *parent = nullptr);
+    ~ExplorerModel() override;
+
+    void SetEnumFilter(EnumFilter filter);
+
+    // Builds the top node (listing its two children) or removes every node.
+    void SetPopulated(bool populated);
+    bool Populated() const;
+
+    // The node of a clean absolute path, listing folders on the way; invalid when the path
+    // cannot be reached (missing, refused by the filter, or the model is empty).
+    QModelIndex FindPath(const QString &path);
+
+    // The item of a node; null for an invalid index.
+    const TNamespace *Item(const QModelIndex &index) const;
+
+    // Lists the node's children now if they were not listed yet.
+    void EnsureListed(const QModelIndex &index);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Node;
+
+    Node *NodeOf(const QModelIndex &index) const;
+    QModelIndex IndexOf(const Node *node) const;
+    bool Admit(const TNamespace &item) const;
+    std::unique_ptr<Node> MakeNode(const QFileInfo &info, Node *parent) const;
+    void List(Node *node);
+    Node *Child(Node *node, const QString &name);
+    Node *Walk(Node *start, const QString &relative);
+    int InsertionRow(const Node *parent, const Node &node) const;
+
+    std::unique_ptr<Node> top;
+    Node *home = nullptr;
+    Node *root = nullptr;
+    EnumFilter filter;
+    QFileIconProvider icons;
+    QMimeDatabase mimeTypes;
+};

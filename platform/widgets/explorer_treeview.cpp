@@ -1,0 +1,98 @@
+#include "platform/widgets/explorer_treeview.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+
+TVirtualExplorerTreeview::TVirtualExplorerTreeview(QWidget *parent)
+    : QTreeView(parent), explorer(new ExplorerModel(this))
+{
+    setModel(explorer);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUniformRowHeights(true);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    for (int column = 0; column < ExplorerModel::ColumnCount; ++column)
+        header()->resizeSection(column, 200);
+    for (int column = ExplorerModel::Accessed; column < ExplorerModel::ColumnCount; ++column)
+        header()->setSectionHidden(column, true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TVirtualExplorerTreeview::OnChange);
+}
+
+bool TVirtualExplorerTreeview::Active() const
+{
+    return explorer->Populated();
+}
+
+void TVirtualExplorerTreeview::SetActive(bool active)
+{
+    explorer->SetPopulated(active);
+    if (active)
+        expand(explorer->index(0, 0));
+}
+
+void TVirtualExplorerTreeview::SetOnEnumFolder(EnumFolderHandler handler)
+{
+    explorer->SetEnumFilter(std::move(handler));
+}
+
+bool TVirtualExplorerTreeview::BrowseTo(const QString &path, bool expandTarget, bool collapseFirst, bool focus,
+                                        bool select)
+{
+    const QModelIndex target = explorer->FindPath(path);
+    if (!target.isValid())
+        return false;
+    if (collapseFirst)
+        collapseAll();
+    for (QModelIndex above = target.parent(); above.isValid(); above = above.parent())
+        expand(above);
+    if (expandTarget) {
+        explorer->EnsureListed(target);
+        expand(target);
+    }
+    scrollTo(target);
+    if (focus)
+        setFocus(Qt::OtherFocusReason);
+    if (select)
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+QStringList TVirtualExplorerTreeview::GetSelectedFiles() const
+{
+    QStringList files;
+    for (const QModelIndex &node : selectionModel()->selectedRows()) {
+        const TNamespace *item = explorer->Item(node);
+        if (item != nullptr && item->FileSystem())
+            files << item->NameParseAddress();
+    }
+    return files;
+}
+
+QModelIndex TVirtualExplorerTreeview::GetFirstSelected() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
+bool TVirtualExplorerTreeview::ValidateNamespace(const QModelIndex &node, TNamespace &item) const
+{
+    const TNamespace *found = explorer->Item(node);
+    if (found == nullptr)
+        return false;
+    item = *found;
+    return true;
+}
+
+ExplorerModel *TVirtualExplorerTreeview::Model() const
+{
+    return explorer;
+}
+
+void TVirtualExplorerTreeview::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit OnClick();
+}
