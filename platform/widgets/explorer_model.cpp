@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
+#include <utility>
 
 struct ExplorerModel::Node {
     TNamespace item;
@@ -61,13 +63,25 @@ QString DateText(const QDateTime &when)
 
 } // namespace
 
-ExplorerModel::ExplorerModel(QObject *parent) : QAbstractItemModel(parent) {}
+ExplorerModel::ExplorerModel(QObject *parent) : QAbstractItemModel(parent)
+{
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &ExplorerModel::FolderChanged);
+    // A burst of changes (a run writing into a listed folder) costs one listing.
+    refreshTimer.setSingleShot(true);
+    refreshTimer.setInterval(100);
+    connect(&refreshTimer, &QTimer::timeout, this, &ExplorerModel::RefreshChanged);
+}
 
 ExplorerModel::~ExplorerModel() = default;
 
 void ExplorerModel::SetEnumFilter(EnumFilter replacement)
 {
     filter = std::move(replacement);
+}
+
+void ExplorerModel::SetRemovalGuard(std::function<bool(const QModelIndex &node)> guard)
+{
+    removalGuard = std::move(guard);
 }
 
 bool ExplorerModel::Populated() const
@@ -82,6 +96,9 @@ void ExplorerModel::SetPopulated(bool populated)
     beginResetModel();
     top.reset();
     home = root = nullptr;
+    if (const QStringList watched = watcher.directories(); !watched.isEmpty())
+        watcher.removePaths(watched);
+    changedFolders.clear();
     if (populated) {
         top = std::make_unique<Node>();
         top->name = QStringLiteral("Computer");
@@ -288,10 +305,10 @@ void ExplorerModel::List(Node *node)
     node->listed = true;
     if (!node->item.Directory())
         return;
-    const QFileInfoList entries = QDir(node->item.NameParseAddress())
-                                      .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+    if (!watcher.directories().contains(node->item.NameParseAddress()))
+        watcher.addPath(node->item.NameParseAddress());
     std::vector<std::unique_ptr<Node>> admitted;
-    for (const QFileInfo &entry : entries) {
+    for (const QFileInfo &entry : Entries(node)) {
         auto child = MakeNode(entry, node);
         if (Admit(child->item))
             admitted.push_back(std::move(child));
@@ -321,11 +338,8 @@ ExplorerModel::Node *ExplorerModel::Child(Node *node, const QString &name)
     auto child = MakeNode(info, node);
     if (!Admit(child->item))
         return nullptr;
-    const int row = InsertionRow(node, *child);
-    beginInsertRows(IndexOf(node), row, row);
     Node *added = child.get();
-    node->children.insert(node->children.begin() + row, std::move(child));
-    endInsertRows();
+    Insert(node, std::move(child));
     return added;
 }
 
@@ -346,4 +360,83 @@ int ExplorerModel::InsertionRow(const Node *parent, const Node &node) const
     const auto at = std::lower_bound(siblings.begin(), siblings.end(), node,
                                      [](const std::unique_ptr<Node> &a, const Node &b) { return ListedBefore(*a, b); });
     return static_cast<int>(at - siblings.begin());
+}
+
+void ExplorerModel::Insert(Node *parent, std::unique_ptr<Node> child)
+{
+    const int row = InsertionRow(parent, *child);
+    beginInsertRows(IndexOf(parent), row, row);
+    parent->children.insert(parent->children.begin() + row, std::move(child));
+    endInsertRows();
+}
+
+QFileInfoList ExplorerModel::Entries(const Node *node) const
+{
+    return QDir(node->item.NameParseAddress()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
+void ExplorerModel::FolderChanged(const QString &path)
+{
+    changedFolders.insert(QDir::cleanPath(path));
+    if (!refreshTimer.isActive())
+        refreshTimer.start();
+}
+
+void ExplorerModel::RefreshChanged()
+{
+    const QSet<QString> folders = std::exchange(changedFolders, {});
+    for (const QString &path : folders) {
+        // One folder may have two nodes: under "Home" and under "File System".
+        for (Node *start : {home, root}) {
+            if (Node *node = start != nullptr ? FindListed(start, path) : nullptr)
+                Refresh(node);
+        }
+    }
+}
+
+ExplorerModel::Node *ExplorerModel::FindListed(Node *start, const QString &path) const
+{
+    const QString startPath = start->item.NameParseAddress();
+    QString relative;
+    if (path != startPath) {
+        const QString prefix = startPath.endsWith(QLatin1Char('/')) ? startPath : startPath + QLatin1Char('/');
+        if (!path.startsWith(prefix))
+            return nullptr;
+        relative = path.mid(prefix.size());
+    }
+    Node *node = start;
+    for (const QString &name : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const auto found = std::find_if(node->children.begin(), node->children.end(),
+                                        [&name](const std::unique_ptr<Node> &n) { return n->info.fileName() == name; });
+        if (found == node->children.end())
+            return nullptr;
+        node = found->get();
+    }
+    return node->listed ? node : nullptr;
+}
+
+void ExplorerModel::Refresh(Node *node)
+{
+    const QModelIndex parentIndex = IndexOf(node);
+    for (int row = static_cast<int>(node->children.size()) - 1; row >= 0; --row) {
+        Node *child = node->children[static_cast<size_t>(row)].get();
+        child->info.refresh();
+        if (child->info.exists() || (removalGuard && removalGuard(IndexOf(child))))
+            continue;
+        beginRemoveRows(parentIndex, row, row);
+        node->children.erase(node->children.begin() + row);
+        endRemoveRows();
+    }
+    QSet<QString> known;
+    for (const auto &child : node->children)
+        known.insert(child->info.fileName());
+    for (const QFileInfo &entry : Entries(node)) {
+        if (known.contains(entry.fileName()))
+            continue;
+        if (auto child = MakeNode(entry, node); Admit(child->item))
+            Insert(node, std::move(child));
+    }
+    if (!node->children.empty())
+        emit dataChanged(index(0, Size, parentIndex),
+                         index(static_cast<int>(node->children.size()) - 1, ColumnCount - 1, parentIndex));
 }

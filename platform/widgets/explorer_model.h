@@ -2,13 +2,18 @@
 // children are listed synchronously the first time they are needed, each admitted by the
 // enumeration filter, folders first, then files by type and name. Hidden entries are not
 // listed, but FindPath adds any entry that exists on its way (hidden or created since).
+// Listed folders are watched: entries that appear are added (through the filter), entries
+// that vanish are removed unless the removal guard keeps them.
 #pragma once
 
 #include "platform/widgets/shell_namespace.h"
 
 #include <QAbstractItemModel>
 #include <QFileIconProvider>
+#include <QFileSystemWatcher>
 #include <QMimeDatabase>
+#include <QSet>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +32,10 @@ public:
     ~ExplorerModel() override;
 
     void SetEnumFilter(EnumFilter filter);
+
+    // Asked before a vanished entry's node is removed; true keeps it (the tree keeps the
+    // selected node and its ancestors, so that no selection change comes from the disk).
+    void SetRemovalGuard(std::function<bool(const QModelIndex &node)> guard);
 
     // Builds the top node (listing its two children) or removes every node.
     void SetPopulated(bool populated);
@@ -63,11 +72,21 @@ private:
     Node *Child(Node *node, const QString &name);
     Node *Walk(Node *start, const QString &relative);
     int InsertionRow(const Node *parent, const Node &node) const;
+    void Insert(Node *parent, std::unique_ptr<Node> child);
+    QFileInfoList Entries(const Node *node) const;
+    void FolderChanged(const QString &path);
+    void RefreshChanged();
+    Node *FindListed(Node *start, const QString &path) const;
+    void Refresh(Node *node);
 
     std::unique_ptr<Node> top;
     Node *home = nullptr;
     Node *root = nullptr;
     EnumFilter filter;
+    std::function<bool(const QModelIndex &node)> removalGuard;
+    QFileSystemWatcher watcher;
+    QSet<QString> changedFolders;
+    QTimer refreshTimer;
     QFileIconProvider icons;
     QMimeDatabase mimeTypes;
 };

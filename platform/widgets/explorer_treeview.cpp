@@ -17,7 +17,25 @@ TVirtualExplorerTreeview::TVirtualExplorerTreeview(QWidget *parent)
         header()->resizeSection(column, 200);
     for (int column = ExplorerModel::Accessed; column < ExplorerModel::ColumnCount; ++column)
         header()->setSectionHidden(column, true);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TVirtualExplorerTreeview::OnChange);
+    // The selection model also reports rows moving under an unchanged selection (rows added
+    // or removed above it); only a different selected node is a change.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndex now = GetFirstSelected();
+        if (now == lastSelected)
+            return;
+        lastSelected = now;
+        emit OnChange();
+    });
+    // A folder deleted on disk must not change the selection: only the user and BrowseTo do.
+    explorer->SetRemovalGuard([this](const QModelIndex &node) {
+        for (QModelIndex selected : selectionModel()->selectedRows()) {
+            for (; selected.isValid(); selected = selected.parent()) {
+                if (selected == node)
+                    return true;
+            }
+        }
+        return false;
+    });
 }
 
 bool TVirtualExplorerTreeview::Active() const

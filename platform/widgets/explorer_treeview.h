@@ -3,13 +3,15 @@
 // expanded or browsed through; OnEnumFolder decides which items get a node. Nodes are the
 // model indexes of the tree (column 0); a node's Parent is QModelIndex::parent(), invalid
 // above the top node. An index is good until the tree changes (BrowseTo may add a node, and
-// SetActive(false) removes all); keep a QPersistentModelIndex across such calls. The tree does
-// not watch the disk: a folder is listed once per activation. Single selection.
+// SetActive(false) removes all, and listed folders follow the disk); keep a
+// QPersistentModelIndex across such calls. A vanished entry keeps its node while it is, or
+// holds, the selection. Single selection.
 #pragma once
 
 #include "platform/widgets/explorer_model.h"
 #include "platform/widgets/shell_namespace.h"
 
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTreeView>
 
@@ -56,4 +58,5 @@ protected:
 
 private:
     ExplorerModel *explorer;
+    QPersistentModelIndex lastSelected;
 };

@@ -240,3 +240,22 @@ TEST_F(ExplorerTree, ShowsTheFiveMainColumns)
     EXPECT_EQ(shown, QStringList({"Name", "Size", "Type", "Modified", "Attributes"}));
     EXPECT_EQ(hidden, QStringList({"Accessed", "Created", "DOS Name", "Path"}));
 }
+
+TEST_F(ExplorerTree, ListedFoldersFollowTheDiskButKeepTheSelection)
+{
+    tree.SetActive(true);
+    ASSERT_TRUE(tree.BrowseTo(pictures + "/x.jpg", true, true, true, true));
+    const QPersistentModelIndex folder = tree.Model()->FindPath(pictures);
+    QSignalSpy changes(&tree, &TVirtualExplorerTreeview::OnChange);
+
+    Touch(pictures + "/notes2.txt");
+    Touch(pictures + "/e.jpg");
+    ASSERT_TRUE(QDir(pictures + "/sub").removeRecursively());
+    ASSERT_TRUE(QDir(pictures).rmdir("x.jpg"));
+    ASSERT_TRUE(QDir(pictures).mkdir("new"));
+    const QStringList expected = {"new", "x.jpg", "a.jpg", "e.jpg", "b.PNG"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ChildNames(folder) == expected; }, 5000))
+        << ChildNames(folder).join(", ").toStdString();
+    EXPECT_EQ(SelectedPath(), pictures + "/x.jpg"); // vanished, but selected
+    EXPECT_EQ(changes.count(), 0);
+}
