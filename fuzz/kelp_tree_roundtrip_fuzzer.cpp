@@ -18,17 +18,25 @@
 
 namespace {
 
-const std::string &scratchFile()
-{
-    static const std::string path = [] {
+// One file for every run, removed at exit.
+struct ScratchFile {
+    ScratchFile()
+    {
         char name[] = "/tmp/kelp_roundtrip_XXXXXX";
         const int fd = mkstemp(name);
         if (fd < 0)
             std::abort();
         close(fd);
-        return std::string(name);
-    }();
-    return path;
+        path = name;
+    }
+    ~ScratchFile() { unlink(path.c_str()); }
+    std::string path;
+};
+
+const std::string &scratchFile()
+{
+    static const ScratchFile file;
+    return file.path;
 }
 
 [[noreturn]] void fail(const char *why)

@@ -254,3 +254,19 @@ TEST(XMLTag, ChildKeepsLivingWhenHeldAfterItsParentGoes)
     ASSERT_FALSE(child->ChildrenEmpty());
     EXPECT_EQ((*child->ChildrenBegin())->GetName(), "g");
 }
+
+TEST(XMLTag, SubtreeHeldThroughACopiedHandleSurvivesItsParent)
+{
+    XMLTag copy;
+    {
+        XMLTagPtr parent = element("p");
+        XMLTagPtr child = parent->AddChild("c");
+        child->AddChild("g")->AddChild("h");
+        copy = *child;
+    }
+    ASSERT_FALSE(copy.ChildrenEmpty());
+    XMLTagPtr g = *copy.ChildrenBegin();
+    EXPECT_EQ(g->GetName(), "g");
+    ASSERT_FALSE(g->ChildrenEmpty());
+    EXPECT_EQ((*g->ChildrenBegin())->GetName(), "h");
+}
