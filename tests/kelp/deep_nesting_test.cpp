@@ -46,30 +46,31 @@ std::size_t chainDepth(const kelp::XMLTagPtr &root)
 
 } // namespace
 
-TEST(DeepNesting, ParseWriteReadBackAndDestroy)
+TEST(DeepNesting, ReadWriteAndDestroy)
 {
     QTemporaryDir dir;
-    const std::string file = dir.filePath("deep.xml").toStdString();
+    const std::string input = dir.filePath("deep-in.xml").toStdString();
+    const std::string output = dir.filePath("deep-out.xml").toStdString();
+    kelp_test::writeBytes(input, nested(depth, true));
     {
         kelp::XMLTree tree;
-        std::istringstream in(nested(depth, true));
+        kelp::xml_ifstream in;
+        in.open(input.c_str());
         kelp::XMLParser().Parse(&tree, in);
         EXPECT_EQ(chainDepth(tree.GetRoot()), depth);
 
         kelp::xml_ofstream out;
-        out.open(file.c_str());
+        out.open(output.c_str());
         out << tree;
         out.close();
         EXPECT_TRUE(out.good());
-    }
+    } // the tree goes here
     // Declaration, then one "<a>" and one "</a>" line per level around the text line.
-    EXPECT_EQ(kelp_test::readBytes(file).size(), 24 + depth * 5 + 3 + depth * 6);
-
-    kelp::XMLTree back;
-    kelp::xml_ifstream in;
-    in.open(file.c_str());
-    kelp::XMLParser().Parse(&back, in);
-    EXPECT_EQ(chainDepth(back.GetRoot()), depth);
+    const std::string written = kelp_test::readBytes(output);
+    EXPECT_EQ(written.size(), 24 + depth * 5 + 3 + depth * 6);
+    EXPECT_EQ(written.substr(0, 29), "<?xml version=\"1.0\" ?>\r\n<a>\r\n");
+    EXPECT_EQ(written.substr(24 + depth * 5 - 5, 14), "<a>\r\nx\r\n</a>\r\n");
+    EXPECT_EQ(written.substr(written.size() - 12), "</a>\r\n</a>\r\n");
 }
 
 TEST(DeepNesting, UnclosedDocumentFailsCleanly)
