@@ -1,0 +1,76 @@
+#include "kelp/code/text_filebuf.h"
+
+namespace kelp {
+
+namespace {
+const char endOfFileMark = 26;
+}
+
+text_filebuf::text_filebuf() = default;
+
+text_filebuf::~text_filebuf() = default;
+
+text_filebuf *text_filebuf::open(const char *path, std::ios_base::openmode mode)
+{
+    if (!file_.open(path, mode | std::ios_base::binary))
+        return nullptr;
+    endMarkSeen_ = false;
+    setg(nullptr, nullptr, nullptr);
+    return this;
+}
+
+text_filebuf *text_filebuf::close()
+{
+    setg(nullptr, nullptr, nullptr);
+    return file_.close() ? this : nullptr;
+}
+
+bool text_filebuf::is_open() const { return file_.is_open(); }
+
+text_filebuf::int_type text_filebuf::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    if (ch == '\n' && traits_type::eq_int_type(file_.sputc('\r'), traits_type::eof()))
+        return traits_type::eof();
+    if (traits_type::eq_int_type(file_.sputc(ch), traits_type::eof()))
+        return traits_type::eof();
+    return c;
+}
+
+text_filebuf::int_type text_filebuf::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    std::size_t kept = 0;
+    if (gptr() && gptr() > eback()) {
+        input_[0] = gptr()[-1];
+        kept = 1;
+    }
+    // A chunk of nothing but carriage returns yields nothing: read on.
+    while (!endMarkSeen_) {
+        const std::streamsize got = file_.sgetn(raw_.data(), chunkSize);
+        if (got <= 0)
+            break;
+        char *out = input_.data() + kept;
+        for (std::streamsize i = 0; i < got; ++i) {
+            const char ch = raw_[static_cast<std::size_t>(i)];
+            if (ch == endOfFileMark) {
+                endMarkSeen_ = true;
+                break;
+            }
+            if (ch != '\r')
+                *out++ = ch;
+        }
+        if (out != input_.data() + kept) {
+            setg(input_.data(), input_.data() + kept, out);
+            return traits_type::to_int_type(*gptr());
+        }
+    }
+    return traits_type::eof();
+}
+
+int text_filebuf::sync() { return file_.pubsync(); }
+
+} // namespace kelp

@@ -1,0 +1,39 @@
+// A file buffer in text mode on a platform that has none: each line feed written reaches the
+// file as CR LF; reading drops every carriage return and ends at a byte 26.
+#pragma once
+
+#include <array>
+#include <fstream>
+#include <ios>
+#include <streambuf>
+
+namespace kelp {
+
+// Buffers only through the binary std::filebuf it holds. One character of putback is kept
+// across refills. Used by one thread.
+class text_filebuf : public std::streambuf {
+public:
+    text_filebuf();
+    ~text_filebuf() override;
+
+    // Returns this, or null when the file cannot be opened (binary is implied).
+    text_filebuf *open(const char *path, std::ios_base::openmode mode);
+    // Writes out what is buffered and closes; null when that or the close fails.
+    text_filebuf *close();
+    bool is_open() const;
+
+protected:
+    int_type overflow(int_type c) override;
+    int_type underflow() override;
+    int sync() override;
+
+private:
+    static constexpr std::size_t chunkSize = 4096;
+
+    std::filebuf file_;
+    std::array<char, chunkSize> raw_;
+    std::array<char, chunkSize + 1> input_; // [0] keeps the putback character
+    bool endMarkSeen_ = false;
+};
+
+} // namespace kelp

@@ -1,0 +1,97 @@
+#include "kelp/code/xml_ifstream.h"
+#include "kelp/code/xml_ofstream.h"
+
+#include "kelp_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using kelp_test::readBytes;
+using kelp_test::writeBytes;
+
+namespace {
+
+class TextModeTest : public testing::Test {
+protected:
+    std::string path(const std::string &name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+
+    std::string readText(const std::string &bytes)
+    {
+        const std::string file = path("in.txt");
+        writeBytes(file, bytes);
+        kelp::xml_ifstream in;
+        in.open(file.c_str());
+        EXPECT_TRUE(in.good());
+        std::string text;
+        for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get())
+            text.push_back(static_cast<char>(c));
+        EXPECT_TRUE(in.eof());
+        EXPECT_FALSE(in.bad());
+        return text;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(TextModeTest, WritingTurnsEachLineFeedIntoCrLfOnly)
+{
+    const std::string file = path("out.txt");
+    {
+        kelp::xml_ofstream out;
+        out.open(file.c_str());
+        out << "a\nb\rc\r\n\n\x1a" << std::string(1, '\0') << "z";
+    }
+    EXPECT_EQ(readBytes(file), std::string("a\r\nb\rc\r\r\n\r\n\x1a\0z", 14));
+}
+
+TEST_F(TextModeTest, ReadingDropsEveryCarriageReturn)
+{
+    EXPECT_EQ(readText("a\r\nb\r\r\nc\rd\r"), "a\nb\ncd");
+}
+
+TEST_F(TextModeTest, ReadingEndsAtByte26)
+{
+    EXPECT_EQ(readText("ab\r\n\x1a<more/>\r\n"), "ab\n");
+    EXPECT_EQ(readText("\x1a" "abc"), "");
+}
+
+TEST_F(TextModeTest, LongRunsOfCarriageReturnsAreSkipped)
+{
+    EXPECT_EQ(readText(std::string(10000, '\r') + "x"), "x");
+}
+
+TEST_F(TextModeTest, LargeFileReadsWhole)
+{
+    std::string bytes;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        bytes += "line " + std::to_string(i) + "\r\n";
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(readText(bytes), expected);
+}
+
+TEST_F(TextModeTest, PutbackWorksAcrossARefill)
+{
+    const std::string file = path("in.txt");
+    writeBytes(file, std::string(4096, 'a') + "b");
+    kelp::xml_ifstream in;
+    in.open(file.c_str());
+    std::string first(4096, '\0');
+    in.read(first.data(), 4096);
+    EXPECT_EQ(in.peek(), 'b'); // refills past the last 'a'
+    in.unget();
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(in.get(), 'a');
+    EXPECT_EQ(in.get(), 'b');
+}
+
+TEST_F(TextModeTest, OpenFailureSetsFailBit)
+{
+    kelp::xml_ifstream in;
+    in.open(path("absent.xml").c_str());
+    EXPECT_TRUE(in.fail());
+}
