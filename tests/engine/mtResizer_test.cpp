@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "tests/support/process_events.h"
+
 namespace {
 
 struct Outcome {
@@ -37,9 +39,7 @@ Outcome RunResizer(FIBITMAP *src, std::uint32_t fullMax, std::uint32_t thumbMax,
         done = true;
     });
     worker->Start();
-    for (int i = 0; i < 100000 && !done; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return done; }));
     SetResizerLog(nullptr);
     return outcome;
 }

@@ -11,18 +11,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "tests/support/process_events.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-// Processes UI events until `done` holds; the cap only keeps a broken build from hanging.
-template <typename Pred> bool ProcessUntil(Pred done)
-{
-    for (int i = 0; i < 100000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 bool OnUiThread()
 {
@@ -62,7 +56,7 @@ TEST(Thread, RunsOnlyAfterStart)
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
     thread.Start();
-    ASSERT_TRUE(ProcessUntil([&] { return terminated; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return terminated; }));
     EXPECT_TRUE(ran);
     EXPECT_THROW(thread.Start(), std::logic_error);
 }
@@ -88,7 +82,7 @@ TEST(Thread, SynchronizeRunsOnTheUiThreadAndWaits)
         terminated = true;
     });
     thread.Start();
-    ASSERT_TRUE(ProcessUntil([&] { return terminated; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return terminated; }));
     EXPECT_FALSE(bodyOnUi);
     EXPECT_TRUE(callOnUi);
     EXPECT_EQ(order, (std::vector<std::string>{"call", "after call", "terminate"}));
@@ -108,7 +102,7 @@ TEST(Thread, ExceptionsStayInsideTheThread)
     });
     thread.SetOnTerminate([&](TThread *) { terminated = true; });
     thread.Start();
-    ASSERT_TRUE(ProcessUntil([&] { return terminated; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return terminated; }));
     EXPECT_TRUE(rethrown);
 }
 
@@ -120,7 +114,7 @@ TEST(Thread, FreesItselfAfterItsHandler)
     thread->SetFreeOnTerminate(true);
     thread->SetOnTerminate([&](TThread *) { destroyedDuringHandler = destroyed; });
     thread->Start();
-    ASSERT_TRUE(ProcessUntil([&] { return destroyed; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return destroyed; }));
     EXPECT_FALSE(destroyedDuringHandler);
 }
 
@@ -134,7 +128,7 @@ TEST(Thread, LowerPriorityRaisesTheNiceValueOfTheThreadOnly)
     EXPECT_EQ(thread.GetPriority(), tpLower);
     thread.SetOnTerminate([&](TThread *) { terminated = true; });
     thread.Start();
-    ASSERT_TRUE(ProcessUntil([&] { return terminated; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return terminated; }));
     EXPECT_EQ(workerNice, std::min(creatorNice + 5, 19));
     EXPECT_EQ(getpriority(PRIO_PROCESS, gettid()), creatorNice);
 }
@@ -169,14 +163,14 @@ TEST(Thread, TerminationHandlersNeverNest)
         QCoreApplication::instance()->installEventFilter(&counter);
         releaseSecond.set_value();
         // Let the window repaint until the second thread's termination has been delivered.
-        ProcessUntil([&] { return counter.count > 0; });
+        ProcessEventsUntil([&] { return counter.count > 0; });
         QCoreApplication::instance()->removeEventFilter(&counter);
         order.push_back("first ends");
     });
     second.SetOnTerminate([&](TThread *) { order.push_back("second"); });
     first.Start();
     second.Start();
-    ASSERT_TRUE(ProcessUntil([&] { return order.size() == 3; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"first begins", "first ends", "second"}));
 }
