@@ -26,7 +26,8 @@ bool OnUiThread()
 // A thread whose body is a function, so each test states what it does.
 class FunctionThread : public TThread {
 public:
-    explicit FunctionThread(std::function<void(FunctionThread &)> body, bool *destroyed = nullptr)
+    explicit FunctionThread(std::function<void(FunctionThread &)> body,
+                            std::atomic<bool> *destroyed = nullptr)
         : body(std::move(body)), destroyed(destroyed)
     {
     }
@@ -42,7 +43,7 @@ protected:
 
 private:
     std::function<void(FunctionThread &)> body;
-    bool *destroyed;
+    std::atomic<bool> *destroyed; // set on the thread itself when it frees itself
 };
 
 } // namespace
@@ -108,13 +109,13 @@ TEST(Thread, ExceptionsStayInsideTheThread)
 
 TEST(Thread, FreesItselfAfterItsHandler)
 {
-    bool destroyed = false;
+    std::atomic<bool> destroyed{false};
     bool destroyedDuringHandler = true;
     auto *thread = new FunctionThread([](FunctionThread &) {}, &destroyed);
     thread->SetFreeOnTerminate(true);
     thread->SetOnTerminate([&](TThread *) { destroyedDuringHandler = destroyed; });
     thread->Start();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return destroyed; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return destroyed.load(); }));
     EXPECT_FALSE(destroyedDuringHandler);
 }
 
