@@ -23,7 +23,8 @@ enum TThreadPriority {
 //   called when the QCoreApplication is destroyed). From then on Synchronize returns without
 //   running its function and no termination handler runs; ShutDown waits until every started
 //   thread has left Execute and freed itself. So a worker in flight at exit never touches the
-//   window, and nothing runs after main returns.
+//   window, and nothing runs after main returns. ShutDown must not be called from inside a
+//   synchronised method or a termination handler.
 class TThread {
 public:
     using TNotifyEvent = std::function<void(TThread *sender)>;

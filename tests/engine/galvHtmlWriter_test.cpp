@@ -291,6 +291,9 @@ TEST_F(HtmlWriterTest, LinksReachFilesWithAnyName)
     EXPECT_EQ(hrefs[0], "page_%C3%A9t%C3%A9.html");
     EXPECT_EQ(hrefs[2], "page_a%231.html");
     EXPECT_EQ(hrefs[5], "page_two%20words%20&amp;%20more.html");
+    // A browser encodes a link's path as UTF-8 whatever the page declares, so even the raw
+    // ISO-8859-1 byte would reach the UTF-8 name; the encoded form does not depend on that.
+    EXPECT_EQ(FollowLink(indexPath, "page_\xE9t\xE9.html"), Path("page_\xC3\xA9t\xC3\xA9.html"));
     // The raw name would lose everything after "#" as a fragment.
     EXPECT_NE(FollowLink(indexPath, "page_a#1.html"), Path("page_a#1.html"));
 
