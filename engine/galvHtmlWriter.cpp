@@ -1,0 +1,314 @@
+#include "engine/galvHtmlWriter.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string_view>
+
+#include "engine/string_utils.h"
+
+namespace {
+
+// The fixed texts of both kinds of page. Pages are text files written with CR LF line ends,
+// so every line feed below is spelt "\r\n".
+struct PageTexts {
+    const std::string doctypeLine = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">";
+    const std::string metaContentType =
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">";
+    const std::string metaGenerator = "<meta name=\"generator\" content=\"Galvizer\">";
+    const std::string metaRobots = "<meta name=\"robots\" content=\"noindex,nofollow\">";
+    const std::string styleOpen = "<style type=\"text/css\">";
+    const std::string styleClose = "</style>";
+    const std::string stackableRule = "div.pgx_stackable { width: 100%; }";
+    const std::string thumbnailRule =
+        "div.pgx_thumbnail { text-align:center; margin:8px; padding:8px; border-style:solid; "
+        "border-width:1px; border-color:rgb(127,127,127); }";
+    const std::string thumbnailImageRule =
+        "div.pgx_thumbnail img { float:top; border-style:solid; border-width:1px; "
+        "border-color:rgb(127,127,127); }";
+    const std::string containerRuleHead =
+        "div.pgx_container { margin:8px; padding:8px; border-style:solid; border-width:1px; "
+        "border-color:rgb(127,127,127);";
+    const std::string containerImageRule =
+        "div.pgx_container img { border-style:solid; border-width:1px; "
+        "border-color:rgb(127,127,127);  }";
+    const std::string metaLines = metaContentType + "\r\n" + metaGenerator + "\r\n" + metaRobots + "\r\n";
+};
+
+const PageTexts &Texts()
+{
+    static const PageTexts texts;
+    return texts;
+}
+
+// Appends one character (a code point) of a text: markup characters as entities, a line feed
+// as CR LF, ISO-8859-1 as its byte, anything beyond as a reference: U+20AC gives "&#8364;".
+void AppendCharacter(std::string &out, std::uint32_t c)
+{
+    switch (c) {
+    case '&': out += "&amp;"; return;
+    case '<': out += "&lt;"; return;
+    case '>': out += "&gt;"; return;
+    case '"': out += "&quot;"; return;
+    case '\n': out += "\r\n"; return;
+    default: break;
+    }
+    if (c <= 0xFF) {
+        out += static_cast<char>(c);
+    } else {
+        out += "&#";
+        out += std::to_string(c);
+        out += ';';
+    }
+}
+
+// Length of the UTF-8 sequence at text[i] and its code point; 0 when it is not well formed
+// (overlong, surrogate, beyond U+10FFFF or cut short).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c)
+{
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    std::uint32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2; c = b0 & 0x1F; min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3; c = b0 & 0x0F; min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4; c = b0 & 0x07; min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Appends a text of the project or a picture. A byte that is not part of well-formed UTF-8
+// is taken as the ISO-8859-1 character of that value.
+void AppendText(std::string &out, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::uint32_t c = b;
+        std::size_t length = 1;
+        if (b >= 0x80) {
+            length = DecodeUtf8(text, i, c);
+            if (length == 0) {
+                c = b;
+                length = 1;
+            }
+        }
+        AppendCharacter(out, c);
+        i += length;
+    }
+}
+
+// Appends a link target (a file name as it is on disk, in UTF-8 bytes). Bytes a browser would
+// not hand back unchanged are percent-encoded: non-ASCII bytes (an ISO-8859-1 page cannot
+// carry them), controls, the blank, and "%", "#", "?", which a URL reads as an escape,
+// a fragment and a query. "été.jpg" gives "%C3%A9t%C3%A9.jpg", "a#1.jpg" gives "a%231.jpg".
+void AppendLink(std::string &out, std::string_view name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b <= 0x20 || b >= 0x7F || b == '%' || b == '#' || b == '?') {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 0x0F];
+        } else {
+            AppendCharacter(out, b);
+        }
+    }
+}
+
+// The caption index a picture shows: its caption type, with autodetect resolved to the first
+// of comment, EXIF and IPTC that is not empty (0 when all are). An unknown type shows nothing.
+int CaptionIndex(const PictureRecord &picture)
+{
+    if (picture.captionType == mdAutodetect) {
+        for (int i : {mdComment, mdExif, mdIptc})
+            if (!picture.captions[i].empty())
+                return i;
+        return mdNone;
+    }
+    return picture.captionType < mdAutodetect ? picture.captionType : mdNone;
+}
+
+// Writes a whole page in one go; answers whether every byte reached the file.
+bool WriteFile(std::ofstream &stream, const std::string &page)
+{
+    stream.write(page.data(), static_cast<std::streamsize>(page.size()));
+    stream.close();
+    return !stream.fail();
+}
+
+} // namespace
+
+class GalvHtmlWriterImpl {
+public:
+    explicit GalvHtmlWriterImpl(const std::string &path)
+        : indexStream(path, std::ios::binary | std::ios::trunc), indexPath(path)
+    {
+        if (!indexStream)
+            throw -1;
+    }
+
+    void Write(const std::string &title, const std::string &heading, const std::string &description,
+               GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last,
+               int thumbBound)
+    {
+        if (first == last)
+            throw -1;
+        BuildNavList(first, last);
+        std::string page = Texts().doctypeLine + "\r\n<html>\r\n\r\n";
+        WriteHead(page, title, thumbBound);
+        WriteBody(page, heading, description);
+        page += "</html>\r\n";
+        if (!WriteFile(indexStream, page) || pageFailed)
+            throw -1;
+    }
+
+private:
+    void BuildNavList(GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last)
+    {
+        navList = "<ul id=\"pgx_navlist\">\r\n";
+        int n = 0;
+        for (auto it = first; it != last; ++it) {
+            const PictureRecord &picture = **it;
+            if (!picture.processedOk || !picture.IsSelected())
+                continue;
+            published.push_back(*it);
+            NavListItem(picture, n++);
+            navList += "\r\n";
+        }
+        navList += "</ul>\r\n\r\n";
+    }
+
+    void NavListItem(const PictureRecord &picture, int n)
+    {
+        navList += "<li><a href=\"";
+        AppendLink(navList, picture.pageName);
+        navList += "\">";
+        navList += std::to_string(n);
+        navList += "</a></li>";
+    }
+
+    static void WriteHead(std::string &out, const std::string &title, int thumbBound)
+    {
+        const PageTexts &t = Texts();
+        const std::string box = std::to_string(static_cast<long long>(thumbBound) + 40);
+        out += "<head>\r\n";
+        if (!title.empty()) {
+            out += "<title>";
+            AppendText(out, title);
+            out += "</title>\r\n";
+        }
+        out += t.metaLines;
+        out += t.styleOpen + "\r\n<!--\r\n";
+        out += "@import url(\"galvizer.css\");\r\n";
+        out += t.stackableRule + "\r\n";
+        out += "div.pgx_tnbox { float:left; height:" + box + "; width:" + box +
+               "; margin:0; padding:0; }" + t.thumbnailRule + "\r\n";
+        out += t.thumbnailImageRule + "\r\n";
+        out += "//-->\r\n" + t.styleClose + "\r\n";
+        out += "</head>\r\n\r\n";
+    }
+
+    void WriteBody(std::string &out, const std::string &heading, const std::string &description)
+    {
+        out += "<body>\r\n<div class=\"pgx_stackable\">\r\n  <h1>";
+        AppendText(out, heading);
+        out += "</h1>\r\n\r\n  <p>";
+        AppendText(out, description);
+        out += "</p>\r\n</div>\r\n\r\n";
+        const std::string folder = PathFolder(indexPath);
+        for (std::size_t i = 0; i < published.size(); ++i) {
+            const PictureRecord &picture = *published[i];
+            const int caption = CaptionIndex(picture);
+            out += "<div class=\"pgx_tnbox\"><div class=\"pgx_thumbnail\">\r\n  <a href=\"";
+            AppendLink(out, picture.pageName);
+            out += "\"><img src=\"";
+            AppendLink(out, picture.thumbName);
+            out += "\" width=\"" + std::to_string(picture.thumbWidth) + "\" height=\"" +
+                   std::to_string(picture.thumbHeight) + "\" alt=\"";
+            if (caption != mdNone)
+                AppendText(out, picture.captions[caption]);
+            out += "\"></a>\r\n</div></div>\r\n\r\n";
+            WritePicturePage(i, folder, caption);
+        }
+        out += "\r\n</body>\r\n\r\n";
+    }
+
+    void WritePicturePage(std::size_t current, const std::string &folder, int caption)
+    {
+        const PageTexts &t = Texts();
+        const PictureRecord &picture = *published[current];
+        pageBuffer.clear();
+        pageBuffer += t.doctypeLine + "\r\n<html>\r\n\r\n<head>\r\n";
+        pageBuffer += t.metaLines;
+        pageBuffer += t.styleOpen + "\r\n<!--\r\n@import url(\"galvizer.css\");\r\n";
+        pageBuffer += t.containerRuleHead + "width:" +
+                      std::to_string(static_cast<std::uint64_t>(picture.fullWidth) + 40) + "px; }\r\n";
+        pageBuffer += t.containerImageRule + "\r\n";
+        pageBuffer += "//-->\r\n" + t.styleClose + "\r\n</head>\r\n\r\n<body>\r\n";
+        pageBuffer += "<div align=\"center\"><div class=\"pgx_container\">\r\n  <img src=\"";
+        AppendLink(pageBuffer, picture.imageName);
+        pageBuffer += "\" width=\"" + std::to_string(picture.fullWidth) + "\" height=\"" +
+                      std::to_string(picture.fullHeight) + "\" alt=\"\">\r\n";
+        if (caption != mdNone) {
+            pageBuffer += "<p>";
+            AppendText(pageBuffer, picture.captions[caption]);
+            pageBuffer += "</p>\r\n";
+        }
+        pageBuffer += "</div></div>\r\n\r\n<ul id=\"pgx_navigation\">\r\n";
+        if (current > 0) {
+            pageBuffer += "<li class=\"left\"><a href=\"";
+            AppendLink(pageBuffer, published[current - 1]->pageName);
+            pageBuffer += "\"><< Back</a></li>\r\n";
+        }
+        pageBuffer += "<li class=\"left\"><a href=\"";
+        AppendLink(pageBuffer, PathFileName(indexPath));
+        pageBuffer += "\">Index</a></li>\r\n";
+        if (current + 1 < published.size()) {
+            pageBuffer += "<li class=\"right\"><a href=\"";
+            AppendLink(pageBuffer, published[current + 1]->pageName);
+            pageBuffer += "\">Next >></a></li>\r\n";
+        }
+        pageBuffer += "</ul><br>\r\n";
+        pageBuffer += navList;
+        pageBuffer += "</body>\r\n</html>\r\n";
+
+        std::ofstream stream(folder + picture.pageName, std::ios::binary | std::ios::trunc);
+        if (!stream || !WriteFile(stream, pageBuffer))
+            pageFailed = true;
+    }
+
+    std::ofstream indexStream;
+    std::string indexPath;
+    std::vector<PictureRecordPtr> published;
+    std::string navList;
+    std::string pageBuffer;  // the picture page being written, reused
+    bool pageFailed = false; // a picture page could not be written completely
+};
+
+GalvHtmlWriter::GalvHtmlWriter(const std::string &indexPath)
+    : impl(new GalvHtmlWriterImpl(indexPath))
+{
+}
+
+GalvHtmlWriter::~GalvHtmlWriter() = default;
+
+void GalvHtmlWriter::Write(const std::string &title, const std::string &heading,
+                           const std::string &description, PictureIterator first,
+                           PictureIterator last, int thumbBound)
+{
+    impl->Write(title, heading, description, first, last, thumbBound);
+}

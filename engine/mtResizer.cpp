@@ -1,0 +1,93 @@
+#include "engine/mtResizer.h"
+
+namespace {
+
+ResizerLogSink &LogSink()
+{
+    static ResizerLogSink sink;
+    return sink;
+}
+
+void Log(const std::string &line)
+{
+    if (LogSink())
+        LogSink()(line);
+}
+
+// Factors are divided in extended precision and stored as doubles; products are formed in
+// extended precision and truncated. Box 640, 2592 x 1944: 640 / 2592 stored as a double is a
+// hair below 0.2469..., so 1944 x it is 479.99... and the height is 479, not 480.
+void FitIntoBox(unsigned w, unsigned h, std::uint32_t box, std::uint32_t &fitW, std::uint32_t &fitH)
+{
+    const double fw = static_cast<long double>(box) / w;
+    const double fh = static_cast<long double>(box) / h;
+    if (fw > fh) {
+        fitW = static_cast<std::uint32_t>(static_cast<long double>(w) * fh);
+        fitH = box;
+    } else {
+        fitW = box;
+        fitH = static_cast<std::uint32_t>(static_cast<long double>(h) * fw);
+    }
+}
+
+} // namespace
+
+void SetResizerLog(ResizerLogSink sink)
+{
+    LogSink() = std::move(sink);
+}
+
+TResizer::TResizer(ResizerRecord *record, std::uint32_t fullMax, std::uint32_t thumbMax)
+    : fullMax(fullMax), thumbMax(thumbMax), record(record)
+{
+    if (!record)
+        throw -1;
+    SetFreeOnTerminate(true);
+    SetPriority(tpLower);
+}
+
+TResizer::~TResizer() = default;
+
+void TResizer::Execute()
+{
+    try {
+        if (!record->srcDib)
+            throw -1;
+        record->thumbDib = FreeImage_MakeThumbnail(record->srcDib, static_cast<int>(thumbMax), TRUE);
+        if (!record->thumbDib)
+            throw -1;
+        record->thumbWidth = FreeImage_GetWidth(record->thumbDib);
+        record->thumbHeight = FreeImage_GetHeight(record->thumbDib);
+
+        const unsigned w = FreeImage_GetWidth(record->srcDib);
+        const unsigned h = FreeImage_GetHeight(record->srcDib);
+        if (w <= fullMax && h <= fullMax) {
+            record->fullWidth = w;
+            record->fullHeight = h;
+        } else {
+            std::uint32_t fitW = 0;
+            std::uint32_t fitH = 0;
+            FitIntoBox(w, h, fullMax, fitW, fitH);
+            record->fullWidth = fitW;
+            record->fullHeight = fitH;
+            record->fullDib = FreeImage_Rescale(record->srcDib, static_cast<int>(fitW),
+                                                static_cast<int>(fitH), FILTER_BILINEAR);
+            if (!record->fullDib)
+                throw -1;
+        }
+        Synchronize([this] { ReportProcessed(); });
+    } catch (...) {
+        Synchronize([this] { ReportError(); });
+    }
+}
+
+void TResizer::ReportProcessed()
+{
+    Log("Processed " + record->fileName);
+}
+
+void TResizer::ReportError()
+{
+    record->ok = false;
+    Log("Error processing " + record->fileName);
+}
