@@ -248,6 +248,21 @@ TEST_F(OptionsDialog, NegativeEntriesInTheOpenSpinsAreStoredAsZero)
     EXPECT_EQ(History().size(), 4u);
 }
 
+TEST_F(OptionsDialog, EmptiedSpinsReadAsTheirMinimum)
+{
+    Run([](TfrmOptions &d) {
+        for (TRxSpinEdit *spin : {d.HistorySize, d.DefThumbSize, d.DefThumbQual}) {
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(spin, Qt::Key_Delete);
+            EXPECT_TRUE(spin->text().isEmpty());
+        }
+        QTest::mouseClick(d.btOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(GetOptions()->GetHistoryMaxSize(), 0u);
+    EXPECT_EQ(GetOptions()->GetThumbnailMax(), 0u);
+    EXPECT_EQ(GetOptions()->GetThumbnailQuality(), 5u);
+}
+
 TEST_F(OptionsDialog, SettingsAboveTheLargestIntAreShownAsItNotWrapped)
 {
     GetOptions()->SetHistoryMaxSize(3000000000u);
