@@ -16,7 +16,8 @@ double DefaultFilterRadius(TResampleFilter filter);
 // Resamples the whole of source to newWidth by newHeight pixels and puts the result at (0, 0)
 // of target, which grows when it is smaller (it never shrinks). A 16-bit source is turned into
 // 24-bit first; target takes the source's format. Throws std::invalid_argument for an empty
-// source, a size below 1 or a negative radius.
+// source, a size below 1 or a negative radius. The work is shared out to Qt's global thread
+// pool and the call waits for it, so it must not be made from a task of that pool.
 void Stretch(int newWidth, int newHeight, TResampleFilter filter, double radius, TBitmap& source,
              TBitmap& target);
 
