@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/pixel_access.h"
@@ -38,11 +39,21 @@ void GradientFillRect(TCanvas& canvas, const TTriVertex& a, const TTriVertex& b,
                            Lerp16(first.Green, last.Green, k, span) >> 8,
                            Lerp16(first.Blue, last.Blue, k, span) >> 8);
   };
-  for (int y = r.Top; y < r.Bottom; ++y) {
+  // Each column (or row) has one colour: the first row is computed and the others copy it.
+  const int bytesPerPixel = image.depth() / 8;
+  uchar* top = image.scanLine(r.Top);
+  for (int x = r.Left; x < r.Right; ++x)
+    pixels::Write(top, x, format, horizontal ? rawAt(x - area.Left) : rawAt(r.Top - area.Top));
+  const std::size_t offset = static_cast<std::size_t>(r.Left) * bytesPerPixel;
+  const std::size_t length = static_cast<std::size_t>(r.Width()) * bytesPerPixel;
+  for (int y = r.Top + 1; y < r.Bottom; ++y) {
     uchar* line = image.scanLine(y);
-    const std::uint32_t rowRaw = horizontal ? 0 : rawAt(y - area.Top);
-    for (int x = r.Left; x < r.Right; ++x)
-      pixels::Write(line, x, format, horizontal ? rawAt(x - area.Left) : rowRaw);
+    if (horizontal) {
+      std::memcpy(line + offset, top + offset, length);
+    } else {
+      const std::uint32_t raw = rawAt(y - area.Top);
+      for (int x = r.Left; x < r.Right; ++x) pixels::Write(line, x, format, raw);
+    }
   }
 }
 
