@@ -30,25 +30,27 @@ struct Axis {
 // The pattern the brush lays over a block transfer, in the destination's raw format.
 class PatternSource {
  public:
-  PatternSource(const TBrush& brush, QImage::Format format) : format_(format) {
+  PatternSource(const TBrush& brush, QImage::Format format) {
     if (brush.Bitmap && !brush.Bitmap->Image().isNull()) {
-      pattern_ = brush.Bitmap->Image();
-      colour_ = 0;
+      const QImage& pattern = brush.Bitmap->Image();
+      width_ = pattern.width();
+      height_ = pattern.height();
+      for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+          raw_.push_back(pixels::Convert(pattern.format(), format, pixels::Read(pattern.constScanLine(y), x, pattern.format())));
     } else {
-      colour_ = pixels::FromColor(format, brush.Color);
+      raw_.push_back(pixels::FromColor(format, brush.Color));
     }
   }
+  // Tiled from the destination's origin; x and y are never negative.
   std::uint32_t At(int x, int y) const {
-    if (pattern_.isNull()) return colour_;
-    const int px = x % pattern_.width(), py = y % pattern_.height();
-    return pixels::Convert(pattern_.format(), format_,
-                           pixels::Read(pattern_.constScanLine(py), px, pattern_.format()));
+    return raw_[static_cast<std::size_t>((y % height_) * width_ + x % width_)];
   }
 
  private:
-  QImage::Format format_;
-  QImage pattern_;
-  std::uint32_t colour_;
+  int width_ = 1;
+  int height_ = 1;
+  std::vector<std::uint32_t> raw_;
 };
 
 }  // namespace

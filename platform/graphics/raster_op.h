@@ -29,15 +29,31 @@ inline constexpr TCopyMode WHITENESS = 0x00FF0062;
 // where S is 1, and 0x22 (D and not S) only at k = 1 and k = 5.
 class TRasterOp {
  public:
-  explicit TRasterOp(TCopyMode code) : table_(static_cast<std::uint8_t>(code >> 16)) {}
-  std::uint32_t Apply(std::uint32_t p, std::uint32_t s, std::uint32_t d) const;
+  explicit TRasterOp(TCopyMode code);
+  // Each result bit from the same bits of p, s and d.
+  std::uint32_t Apply(std::uint32_t p, std::uint32_t s, std::uint32_t d) const {
+    std::uint32_t r = 0;
+    for (int i = 0; i < count_; ++i) r |= (p ^ terms_[i].p) & (s ^ terms_[i].s) & (d ^ terms_[i].d);
+    return invert_ ? ~r : r;
+  }
   bool UsesPattern() const { return ((table_ >> 4) & 0x0F) != (table_ & 0x0F); }
   bool UsesSource() const { return ((table_ >> 2) & 0x33) != (table_ & 0x33); }
   bool UsesDest() const { return ((table_ >> 1) & 0x55) != (table_ & 0x55); }
   std::uint8_t Table() const { return table_; }
 
  private:
+  // One input combination as masks that turn the matching bits into ones when xor-ed:
+  // all zeros where the input must be 1, all ones where it must be 0.
+  struct Term {
+    std::uint32_t p, s, d;
+  };
+
   std::uint8_t table_;
+  // The table as an OR of at most four combinations: the set ones, or the complement of the
+  // clear ones when more than four are set.
+  Term terms_[4] = {};
+  int count_ = 0;
+  bool invert_ = false;
 };
 
 }  // namespace platform
