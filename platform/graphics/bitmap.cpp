@@ -1,5 +1,6 @@
 #include "platform/graphics/bitmap.h"
 
+#include <new>
 #include <stdexcept>
 
 #include <QGuiApplication>
@@ -84,6 +85,11 @@ void TBitmap::Resize(int width, int height) {
     return;
   }
   QImage resized(width_, height_, ToQImageFormat(format_));
+  if (resized.isNull()) {  // QImage answers a failed allocation with a null image
+    width_ = height_ = 0;
+    image_ = QImage();
+    throw std::bad_alloc();
+  }
   resized.fill(Qt::white);
   if (!image_.isNull()) {
     QPainter painter(&resized);
@@ -95,8 +101,12 @@ void TBitmap::Resize(int width, int height) {
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (format == format_) return;
+  if (!image_.isNull()) {
+    QImage converted = image_.convertToFormat(ToQImageFormat(format));
+    if (converted.isNull()) throw std::bad_alloc();
+    image_ = converted;
+  }
   format_ = format;
-  if (!image_.isNull()) image_ = image_.convertToFormat(ToQImageFormat(format));
   Changed();
 }
 

@@ -31,7 +31,8 @@ class TBitmap : public TGraphic {
   std::string ClassName() const override { return "TBitmap"; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  // Size changes keep the pixels that still fit; new pixels are white.
+  // Size changes keep the pixels that still fit; new pixels are white. A size whose pixels
+  // cannot be allocated throws std::bad_alloc and leaves the bitmap empty.
   void SetWidth(int width);
   void SetHeight(int height);
   void SetSize(int width, int height);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <numbers>
 #include <stdexcept>
+#include <exception>
 #include <latch>
+#include <mutex>
 #include <vector>
 
 #include <QThreadPool>
@@ -123,14 +125,26 @@ void ForRows(int count, std::size_t bytesPerRow, const Work& work) {
     work(0, count);
     return;
   }
+  // An exception may not leave a pool task: the first one is kept and raised here.
   std::latch done(parts - 1);
+  std::mutex failedLock;
+  std::exception_ptr failed;
+  const auto guarded = [&](int begin, int end) {
+    try {
+      work(begin, end);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failedLock);
+      if (!failed) failed = std::current_exception();
+    }
+  };
   for (int k = 1; k < parts; ++k)
-    pool->start([&work, &done, k, parts, count] {
-      work(count * k / parts, count * (k + 1) / parts);
+    pool->start([&guarded, &done, k, parts, count] {
+      guarded(count * k / parts, count * (k + 1) / parts);
       done.count_down();
     });
-  work(0, count / parts);
+  guarded(0, count / parts);
   done.wait();
+  if (failed) std::rethrow_exception(failed);
 }
 
 // acc[k] += wa * a[k] + wb * b[k]: the hot loop of the row pass.

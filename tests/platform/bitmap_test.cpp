@@ -1,4 +1,7 @@
 // Bitmaps: formats, sizes that keep what fits, change reports and BMP files.
+#include <limits>
+#include <new>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +58,16 @@ TEST(BitmapTest, ZeroWidthEmptiesButKeepsTheHeight) {
   EXPECT_TRUE(b.Empty());
   EXPECT_TRUE(b.Image().isNull());
   EXPECT_EQ(b.Height(), 3);
+}
+
+TEST(BitmapTest, SizeThatCannotBeAllocatedThrowsAndLeavesItEmpty) {
+  TBitmap b;
+  b.SetSize(4, 4);
+  EXPECT_THROW(b.SetSize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()), std::bad_alloc);
+  EXPECT_TRUE(b.Empty());
+  EXPECT_EQ(b.Width(), 0);
+  b.SetSize(2, 2);  // still usable afterwards
+  EXPECT_FALSE(b.Image().isNull());
 }
 
 TEST(BitmapTest, ChangesAreReported) {
