@@ -97,7 +97,6 @@ class TVrkFXImage : public QWidget, public platform::TObject {
   void EndUpdate();
   // Ends a running effect at its next check.
   void Cancel() { cancel_ = true; }
-  bool Cancelled() const { return cancel_; }
   // Writes what the view shows as a 24-bit BMP file; throws std::runtime_error on failure.
   void SaveToFile(const std::string& fileName);
 

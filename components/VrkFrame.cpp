@@ -1,7 +1,5 @@
 #include "components/VrkFrame.h"
 
-#include <array>
-
 using namespace platform;
 
 struct TVrkFrameImpl {

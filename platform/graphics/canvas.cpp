@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include <QFontMetrics>
@@ -187,7 +188,7 @@ void TCanvas::Pie(const TRect& bounds, QPoint start, QPoint end) {
   const QPointF centre = box.center();
   // Qt counts angles counter-clockwise on the screen, as the pie does.
   const auto angleOf = [&](QPoint p) {
-    return std::atan2(centre.y() - p.y(), p.x() - centre.x()) * 180.0 / M_PI;
+    return std::atan2(centre.y() - p.y(), p.x() - centre.x()) * 180.0 / std::numbers::pi;
   };
   const double from = angleOf(start);
   double sweep = std::fmod(angleOf(end) - from + 720.0, 360.0);

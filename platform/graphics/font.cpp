@@ -1,5 +1,7 @@
 #include "platform/graphics/font.h"
 
+#include <algorithm>
+
 namespace platform {
 
 QFont TFont::ToQFont() const {

@@ -385,6 +385,18 @@ TEST_F(ViewFixture, PaintingCopiesTheWorkBitmap) {
   EXPECT_FALSE(view.Drawing());
 }
 
+TEST_F(ViewFixture, LayoutResizeRendersForTheNewSize) {
+  Preview(40, fxShrinkStretch);
+  Show(4, 4);
+  view.show();
+  view.resize(70, 50);
+  EXPECT_EQ(view.Width(), 70);
+  EXPECT_EQ(Work().Width(), 70);
+  EXPECT_EQ(Work().Height(), 50);
+  EXPECT_EQ(At(35, 25), kRed);  // 50 x 50 centred: (10, 0, 60, 50)
+  EXPECT_EQ(At(5, 25), kBack);
+}
+
 TEST_F(ViewFixture, AppendingAnItemRendersOnce) {
   Show(5, 5);
   starts = 0;
