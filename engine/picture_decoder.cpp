@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,10 +122,15 @@ FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionTex
         || static_cast<unsigned long long>(info.st_size) < pixelBytes + paletteBytes + reply.transparencyCount)
         return nullptr;
 
-    off_t offset = 0;
-    if (!ReadExactly(pixelsFd, FreeImage_GetBits(bitmap.get()), pixelBytes, offset))
+    // Mapped only when the decoder can no longer shrink it under us (that would raise SIGBUS).
+    if ((fcntl(pixelsFd, F_GET_SEALS) & F_SEAL_SHRINK) == 0)
         return nullptr;
-    offset += static_cast<off_t>(pixelBytes);
+    void *mapped = mmap(nullptr, pixelBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, pixelsFd, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    std::memcpy(FreeImage_GetBits(bitmap.get()), mapped, pixelBytes);
+    munmap(mapped, pixelBytes);
+    off_t offset = static_cast<off_t>(pixelBytes);
     if (paletteBytes && !ReadExactly(pixelsFd, FreeImage_GetPalette(bitmap.get()), paletteBytes, offset))
         return nullptr;
     offset += static_cast<off_t>(paletteBytes);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -88,8 +89,8 @@ public:
         if (fd >= 0 && size > capacity)
             Release();
         if (fd < 0) {
-            fd = memfd_create("galvizer-picture", MFD_CLOEXEC);
-            if (fd < 0 || ftruncate(fd, size) != 0) {
+            fd = memfd_create("galvizer-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            if (fd < 0 || ftruncate(fd, size) != 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK) != 0) {
                 Release();
                 return false;
             }
