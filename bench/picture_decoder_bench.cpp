@@ -86,7 +86,7 @@ int main(int argc, char **argv)
         for (const auto &path : paths) {
             // Interleaved, so that both ways see the same machine state.
             direct.push_back(TimeOne(path, library));
-            inProcess.push_back(TimeOne(path, LoadImageFileInProcess));
+            inProcess.push_back(TimeOne(path, [](const char *p) { return LoadImageFileInProcess(p); }));
             outOfProcess.push_back(TimeOne(path, LoadImageFile));
         }
     const double in = Median(inProcess), out = Median(outOfProcess);

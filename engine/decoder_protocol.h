@@ -11,6 +11,7 @@ constexpr int kSocketFd = 3;
 
 constexpr std::uint32_t kRequestMagic = 0x47445251; // "GDRQ"
 constexpr std::uint32_t kReplyMagic = 0x47445250;   // "GDRP"
+constexpr std::uint32_t kShapeMagic = 0x47445348;   // "GDSH"
 constexpr std::uint32_t kMaxPathBytes = 4096;
 // Each caption is cut (at a character boundary) to this many bytes so a reply stays small.
 constexpr std::uint32_t kMaxCaptionBytes = 16384;
@@ -20,6 +21,20 @@ constexpr int kCaptionCount = 3; // comment, EXIF description, IPTC caption
 struct Request {
     std::uint32_t magic;
     std::uint32_t pathBytes;
+};
+
+// Sent before the reply when the picture's header tells what the upright picture will be, so
+// that the program allocates its bitmap while the decoder decodes. Only a hint: the reply is
+// checked on its own.
+struct Shape {
+    std::uint32_t magic;
+    std::int32_t imageType; // FREE_IMAGE_TYPE
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t bpp;
+    std::uint32_t redMask;
+    std::uint32_t greenMask;
+    std::uint32_t blueMask;
 };
 
 // Followed, in the same message, by the caption texts one after the other. When loaded is 1 a

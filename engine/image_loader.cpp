@@ -44,7 +44,25 @@ bool GifWithinPixelLimit(const char *path)
     }
 }
 
-bool HeaderWithinPixelLimit(FREE_IMAGE_FORMAT format, const char *path)
+// The EXIF orientation when it is stored as a SHORT with a count of at least 1, else 0.
+std::uint16_t ExifOrientation(FIBITMAP *bitmap)
+{
+    if (FirstMetadataModel(bitmap, FIMD_EXIF_MAIN) != FIMD_EXIF_MAIN)
+        return 0;
+    FITAG *tag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, PictureLibrary::kOrientationKey, &tag) || !tag)
+        return 0;
+    const void *value = FreeImage_GetTagValue(tag);
+    if (FreeImage_GetTagType(tag) != FIDT_SHORT || FreeImage_GetTagCount(tag) < 1
+        || FreeImage_GetTagLength(tag) < sizeof(std::uint16_t) || !value)
+        return 0;
+    std::uint16_t orientation = 0;
+    std::memcpy(&orientation, value, sizeof orientation);
+    return orientation;
+}
+
+bool HeaderWithinPixelLimit(FREE_IMAGE_FORMAT format, const char *path,
+                            const std::function<void(FIBITMAP *, bool)> &onHeader)
 {
     if (format == FIF_GIF)
         return GifWithinPixelLimit(path);
@@ -54,6 +72,10 @@ bool HeaderWithinPixelLimit(FREE_IMAGE_FORMAT format, const char *path)
     if (!header)
         return false;
     const bool fits = WithinPixelLimit(FreeImage_GetWidth(header), FreeImage_GetHeight(header));
+    if (fits && onHeader) {
+        const std::uint16_t orientation = ExifOrientation(header);
+        onHeader(header, orientation >= 5 && orientation <= 8);
+    }
     FreeImage_Unload(header);
     return fits;
 }
@@ -62,7 +84,7 @@ bool HeaderWithinPixelLimit(FREE_IMAGE_FORMAT format, const char *path)
 
 FIBITMAP *LoadImageFile(const char *path) { return PictureDecoder::Shared().Load(path); }
 
-FIBITMAP *LoadImageFileInProcess(const char *path)
+FIBITMAP *LoadImageFileInProcess(const char *path, const std::function<void(FIBITMAP *, bool)> &onHeader)
 {
     PictureLibrary::Initialise();
     if (!path)
@@ -73,7 +95,7 @@ FIBITMAP *LoadImageFileInProcess(const char *path)
         if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
             return nullptr;
     }
-    if (!PictureLibrary::IsAcceptedFormat(format) || !HeaderWithinPixelLimit(format, path))
+    if (!PictureLibrary::IsAcceptedFormat(format) || !HeaderWithinPixelLimit(format, path, onHeader))
         return nullptr;
     FIBITMAP *loaded = FreeImage_Load(format, path, 0);
     if (!loaded)
@@ -86,20 +108,9 @@ FIBITMAP *LoadImageFileInProcess(const char *path)
 
 FIBITMAP *ApplyExifOrientation(FIBITMAP *bitmap)
 {
-    if (FirstMetadataModel(bitmap, FIMD_EXIF_MAIN) != FIMD_EXIF_MAIN)
-        return bitmap;
-    FITAG *tag = nullptr;
-    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, PictureLibrary::kOrientationKey, &tag) || !tag)
-        return bitmap;
-    const void *value = FreeImage_GetTagValue(tag);
-    if (FreeImage_GetTagType(tag) != FIDT_SHORT || FreeImage_GetTagCount(tag) < 1
-        || FreeImage_GetTagLength(tag) < sizeof(std::uint16_t) || !value)
-        return bitmap;
-    std::uint16_t orientation = 0;
-    std::memcpy(&orientation, value, sizeof orientation);
     // Angles are counter-clockwise. 5 and 7 mirror top to bottom first, which makes them the
     // turns about the main and the other diagonal.
-    switch (orientation) {
+    switch (ExifOrientation(bitmap)) {
     case 2:
         FreeImage_FlipHorizontal(bitmap);
         return bitmap;

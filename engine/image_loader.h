@@ -3,6 +3,8 @@
 
 #include <FreeImage.h>
 
+#include <functional>
+
 // Decodes the picture in the shared decoder process (PictureDecoder), so that a file that crashes
 // the library costs only that picture. The answer is owned by the caller (FreeImage_Unload) and
 // carries, of all metadata, only the "Comment", "ImageDescription" and "Caption-Abstract" tags;
@@ -12,7 +14,10 @@ FIBITMAP *LoadImageFile(const char *path);
 // The decoding itself, in this process: format from the contents, else from the name; only
 // accepted formats; pictures above PictureLibrary::kMaxPixels refused from their header; turned
 // upright. Unsafe on hostile files: only the decoder process and benchmarks call it.
-FIBITMAP *LoadImageFileInProcess(const char *path);
+// `onHeader`, when given, is called before the pixels are decoded with the picture's header
+// (a bitmap without pixels) and whether the picture will be turned by a quarter.
+FIBITMAP *LoadImageFileInProcess(const char *path,
+                                 const std::function<void(FIBITMAP *header, bool quarterTurn)> &onHeader = {});
 
 // The same bitmap (possibly mirrored in place), a new turned bitmap (the caller then frees the
 // old one) or null when a turn failed. Reads "Orientation" only as a SHORT with a count of 1 or more.

@@ -94,24 +94,42 @@ bool ReadExactly(int fd, void *buffer, std::size_t size, off_t offset)
     return true;
 }
 
-// Rebuilds the decoded picture from a reply and its memfd. Everything the decoder sent is
-// checked against what this process allocates before it is used. Null for a reply that does
-// not describe a sound picture.
-FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionText)
+// A new bitmap of that shape when it is one the program accepts, else null.
+BitmapPtr AllocateShape(std::int32_t imageType, std::uint32_t width, std::uint32_t height, std::uint32_t bpp,
+                        std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
 {
-    const auto type = static_cast<FREE_IMAGE_TYPE>(reply.imageType);
-    const unsigned bpp = BitsPerPixel(type, reply.bpp);
-    const unsigned long long pixels = 1ULL * reply.width * reply.height;
-    if (pixelsFd < 0 || bpp == 0 || bpp != reply.bpp || pixels == 0 || pixels > PictureLibrary::kMaxPixels)
+    const auto type = static_cast<FREE_IMAGE_TYPE>(imageType);
+    const unsigned long long pixels = 1ULL * width * height;
+    if (BitsPerPixel(type, bpp) == 0 || bpp != BitsPerPixel(type, bpp) || pixels == 0
+        || pixels > PictureLibrary::kMaxPixels)
         return nullptr;
-    const bool palettised = type == FIT_BITMAP && bpp <= 8;
+    return BitmapPtr(FreeImage_AllocateT(type, static_cast<int>(width), static_cast<int>(height), static_cast<int>(bpp),
+                                         redMask, greenMask, blueMask));
+}
+
+bool HasShape(FIBITMAP *bitmap, const Reply &reply)
+{
+    return FreeImage_GetImageType(bitmap) == reply.imageType && FreeImage_GetWidth(bitmap) == reply.width
+        && FreeImage_GetHeight(bitmap) == reply.height && FreeImage_GetBPP(bitmap) == reply.bpp
+        && FreeImage_GetRedMask(bitmap) == reply.redMask && FreeImage_GetGreenMask(bitmap) == reply.greenMask
+        && FreeImage_GetBlueMask(bitmap) == reply.blueMask;
+}
+
+// Rebuilds the decoded picture from a reply and its memfd, in `early` when that bitmap has the
+// reply's shape. Everything the decoder sent is checked against what this process allocated
+// before it is used. Null for a reply that does not describe a sound picture.
+FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionText, BitmapPtr early)
+{
+    BitmapPtr bitmap = early && HasShape(early.get(), reply)
+                         ? std::move(early)
+                         : AllocateShape(reply.imageType, reply.width, reply.height, reply.bpp, reply.redMask,
+                                         reply.greenMask, reply.blueMask);
+    if (pixelsFd < 0 || !bitmap)
+        return nullptr;
+    const unsigned bpp = reply.bpp;
+    const bool palettised = reply.imageType == FIT_BITMAP && bpp <= 8;
     if (reply.paletteColors != (palettised ? 1U << bpp : 0U)
         || reply.transparencyCount > (palettised ? 256U : 0U))
-        return nullptr;
-
-    BitmapPtr bitmap(FreeImage_AllocateT(type, static_cast<int>(reply.width), static_cast<int>(reply.height),
-                                         static_cast<int>(bpp), reply.redMask, reply.greenMask, reply.blueMask));
-    if (!bitmap)
         return nullptr;
     const unsigned long long pixelBytes = 1ULL * FreeImage_GetPitch(bitmap.get()) * reply.height;
     if (reply.pitch != FreeImage_GetPitch(bitmap.get()) || reply.pixelBytes != pixelBytes)
@@ -269,41 +287,55 @@ FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
 {
     unread = false;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            Stop(); // too slow: the picture counts as not loadable
-            return nullptr;
-        }
-        pollfd ready{socket, POLLIN, 0};
-        const int n = poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
-        if (n > 0)
-            break;
-        if (n < 0 && errno != EINTR) {
-            Stop();
-            return nullptr;
-        }
-    }
-
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    iovec data{message.data(), message.size()};
-    msghdr header{};
-    header.msg_iov = &data;
-    header.msg_iovlen = 1;
-    header.msg_control = control;
-    header.msg_controllen = sizeof control;
+    BitmapPtr early; // allocated from the decoder's hint while it decodes
     ssize_t received;
-    do {
-        received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
-    } while (received < 0 && errno == EINTR);
-    // A socket closed with our request still in its queue reports a reset; one that read it
-    // and then died (crash, abort, kill) reports end of file.
-    unread = received < 0 && errno == ECONNRESET;
-
+    msghdr header{};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
     int pixelsFd = -1;
-    cmsghdr *c = received > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
-    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
-        std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
+    for (;;) {
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                Stop(); // too slow: the picture counts as not loadable
+                return nullptr;
+            }
+            pollfd ready{socket, POLLIN, 0};
+            const int n = poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+            if (n > 0)
+                break;
+            if (n < 0 && errno != EINTR) {
+                Stop();
+                return nullptr;
+            }
+        }
+
+        iovec data{message.data(), message.size()};
+        header = msghdr{};
+        header.msg_iov = &data;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        do {
+            received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
+        } while (received < 0 && errno == EINTR);
+        // A socket closed with our request still in its queue reports a reset; one that read it
+        // and then died (crash, abort, kill) reports end of file.
+        unread = received < 0 && errno == ECONNRESET;
+
+        cmsghdr *c = received > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
+        if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+            std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
+
+        decoder_protocol::Shape shape{};
+        if (received != static_cast<ssize_t>(sizeof shape) || pixelsFd >= 0 || early)
+            break;
+        std::memcpy(&shape, message.data(), sizeof shape);
+        if (shape.magic != decoder_protocol::kShapeMagic)
+            break;
+        early = AllocateShape(shape.imageType, shape.width, shape.height, shape.bpp, shape.redMask, shape.greenMask,
+                              shape.blueMask);
+    }
     const UniqueFd pixels(pixelsFd);
 
     Reply reply{};
@@ -325,7 +357,7 @@ FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
     }
     if (!reply.loaded)
         return nullptr;
-    FIBITMAP *bitmap = RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply);
+    FIBITMAP *bitmap = RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply, std::move(early));
     if (!bitmap)
         Stop(); // a reply that does not add up: trust this decoder no further
     return bitmap;

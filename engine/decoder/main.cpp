@@ -124,6 +124,24 @@ private:
     off_t capacity = 0;
 };
 
+// Tells the program the size of the upright picture while its pixels are still being decoded.
+void SendShape(FIBITMAP *header, bool quarterTurn)
+{
+    decoder_protocol::Shape shape{};
+    shape.magic = decoder_protocol::kShapeMagic;
+    shape.imageType = FreeImage_GetImageType(header);
+    shape.width = quarterTurn ? FreeImage_GetHeight(header) : FreeImage_GetWidth(header);
+    shape.height = quarterTurn ? FreeImage_GetWidth(header) : FreeImage_GetHeight(header);
+    shape.bpp = FreeImage_GetBPP(header);
+    shape.redMask = FreeImage_GetRedMask(header);
+    shape.greenMask = FreeImage_GetGreenMask(header);
+    shape.blueMask = FreeImage_GetBlueMask(header);
+    ssize_t sent;
+    do {
+        sent = send(kSocketFd, &shape, sizeof shape, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+}
+
 bool SendReply(FIBITMAP *bitmap, PixelBuffer &buffer)
 {
     Reply reply{};
@@ -212,7 +230,7 @@ int main()
             || header.pathBytes != static_cast<std::size_t>(received) - sizeof header)
             return 1;
         const std::string path(request.data() + sizeof header, header.pathBytes);
-        FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str()) : nullptr;
+        FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str(), SendShape) : nullptr;
         const bool sent = SendReply(bitmap, buffer);
         if (bitmap)
             FreeImage_Unload(bitmap);
