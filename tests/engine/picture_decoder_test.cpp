@@ -163,3 +163,49 @@ TEST_F(Decoder, EndsItsDecoderWhenDestroyed)
 }
 
 } // namespace
+
+namespace {
+
+PictureDecoder &Liar()
+{
+    static PictureDecoder decoder(GALVIZER_FAKE_DECODER);
+    return decoder;
+}
+
+TEST(UntrustedReply, SoundReplyFromTheFakeDecoderLoads)
+{
+    const Bitmap bitmap(Liar().Load("valid"));
+    ASSERT_TRUE(bitmap);
+    RGBQUAD left{}, right{};
+    FreeImage_GetPixelColor(bitmap.get(), 0, 0, &left);
+    FreeImage_GetPixelColor(bitmap.get(), 1, 0, &right);
+    EXPECT_EQ(left.rgbRed, 255);
+    EXPECT_EQ(right.rgbGreen, 255);
+    FITAG *tag = nullptr;
+    ASSERT_TRUE(FreeImage_GetMetadata(FIMD_COMMENTS, bitmap.get(), "Comment", &tag));
+    EXPECT_STREQ(static_cast<const char *>(FreeImage_GetTagValue(tag)), "hello");
+}
+
+class UntrustedLie : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(UntrustedLie, GivesNullAndAFreshDecoderServesTheNextPicture)
+{
+    EXPECT_EQ(Liar().Load(GetParam()), nullptr);
+    const Bitmap next(Liar().Load("valid"));
+    EXPECT_TRUE(next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UntrustedLie,
+                         ::testing::Values("exit-silently", "bad-magic", "over-pixel-limit", "pitch-lie", "bpp-lie",
+                                           "type-lie", "palette-missing", "memfd-too-small", "memfd-unsealed",
+                                           "no-memfd", "caption-too-long", "caption-length-mismatch",
+                                           "caption-without-tag"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
