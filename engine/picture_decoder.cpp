@@ -140,8 +140,10 @@ FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionTex
         || static_cast<unsigned long long>(info.st_size) < pixelBytes + paletteBytes + reply.transparencyCount)
         return nullptr;
 
-    // Mapped only when the decoder can no longer shrink it under us (that would raise SIGBUS).
-    if ((fcntl(pixelsFd, F_GET_SEALS) & F_SEAL_SHRINK) == 0)
+    // Mapped only when it is a memfd the decoder can no longer shrink under us (that would
+    // raise SIGBUS here); anything else answers -1.
+    const int seals = fcntl(pixelsFd, F_GET_SEALS);
+    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0)
         return nullptr;
     void *mapped = mmap(nullptr, pixelBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, pixelsFd, 0);
     if (mapped == MAP_FAILED)

@@ -96,6 +96,10 @@ void Answer(const std::string &name)
         seal = false;
     if (name == "no-memfd")
         withFd = false;
+    if (name == "not-a-memfd") { // a file this process could cut short later
+        Send(reply, captions, open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+        return;
+    }
     if (name == "caption-too-long")
         reply.captionBytes[0] = kMaxCaptionBytes + 1, captions.assign(kMaxCaptionBytes + 1, 'x');
     if (name == "caption-length-mismatch")

@@ -198,7 +198,7 @@ TEST_P(UntrustedLie, GivesNullAndAFreshDecoderServesTheNextPicture)
 INSTANTIATE_TEST_SUITE_P(Replies, UntrustedLie,
                          ::testing::Values("exit-silently", "bad-magic", "over-pixel-limit", "pitch-lie", "bpp-lie",
                                            "type-lie", "palette-missing", "memfd-too-small", "memfd-unsealed",
-                                           "no-memfd", "caption-too-long", "caption-length-mismatch",
+                                           "not-a-memfd", "no-memfd", "caption-too-long", "caption-length-mismatch",
                                            "caption-without-tag"),
                          [](const auto &info) {
                              std::string name = info.param;
