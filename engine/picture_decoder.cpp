@@ -392,7 +392,12 @@ std::string PictureDecoder::DefaultDecoderPath()
 FIBITMAP *PictureDecoder::Load(const char *path)
 {
     const std::lock_guard<std::mutex> lock(impl->mutex);
-    if (!path || !*path || std::strlen(path) > decoder_protocol::kMaxPathBytes)
+    if (!path || !*path)
+        return nullptr;
+    // The decoder keeps the working folder it started in; this process may have moved since.
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error || absolute.size() > decoder_protocol::kMaxPathBytes)
         return nullptr;
     PictureLibrary::Initialise();
     // A decoder that died while idle is found out by the send or by a request it never read;
@@ -400,7 +405,7 @@ FIBITMAP *PictureDecoder::Load(const char *path)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (impl->socket < 0 && !impl->Start())
             return nullptr;
-        if (!impl->Send(path)) {
+        if (!impl->Send(absolute)) {
             impl->Stop();
             continue;
         }

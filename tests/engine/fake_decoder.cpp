@@ -1,4 +1,4 @@
-// A decoder that answers each request, named by its path, with a chosen reply: one sound
+// A decoder that answers each request, named by its file name, with a chosen reply: one sound
 // picture ("valid") or one kind of lie. Lets the tests check that the program trusts nothing.
 #include "engine/decoder_protocol.h"
 
@@ -118,6 +118,8 @@ int main()
         const ssize_t received = recv(kSocketFd, request.data(), request.size(), 0);
         if (received < static_cast<ssize_t>(sizeof(Request)))
             return 0;
-        Answer(std::string(request.data() + sizeof(Request), static_cast<std::size_t>(received) - sizeof(Request)));
+        const std::string path(request.data() + sizeof(Request), static_cast<std::size_t>(received) - sizeof(Request));
+        Answer(path.substr(path.rfind('/') + 1)); // the program sends absolute paths
+
     }
 }

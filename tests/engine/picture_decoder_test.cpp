@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <vector>
@@ -207,5 +208,21 @@ INSTANTIATE_TEST_SUITE_P(Replies, UntrustedLie,
                                      c = '_';
                              return name;
                          });
+
+} // namespace
+
+namespace {
+
+TEST_F(Decoder, RelativePathIsTakenFromTheCurrentFolder)
+{
+    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
+    ExpectGoodLoads(decoder); // the decoder starts in the test's folder
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path().toStdString());
+    const Bitmap bitmap(decoder.Load("good.png"));
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(Quarters(bitmap.get()), "RGBW");
+}
 
 } // namespace
