@@ -1,6 +1,6 @@
-// Any bytes as "Galvizer.xml": reading fails only with the exceptions the settings code names;
-// Options::Load adopts everything that was read or nothing at all; and settings that were read
-// are written and read back the same.
+// Any bytes as the per-user "Galvizer.xml": reading fails only with the exceptions the settings
+// code names; Options::Load adopts everything that was read or nothing at all; and settings that
+// were read are written and read back the same.
 #include "engine/options.h"
 #include "engine/options_impl.h"
 #include "kelp/code/xml_exceptions.h"
@@ -22,14 +22,19 @@
 
 namespace {
 
-// A folder of its own as the current folder, where loading looks first; removed at exit.
+// The per-user folder of every run, holding "Galvizer/Galvizer.xml"; removed at exit.
 struct ScratchFolder {
     ScratchFolder()
     {
+        // Loading would find a file in the current folder first.
+        if (std::filesystem::exists("Galvizer.xml"))
+            std::abort();
         char name[] = "/tmp/settings_fuzz_XXXXXX";
-        if (!mkdtemp(name) || chdir(name) != 0)
+        if (!mkdtemp(name))
             std::abort();
         path = name;
+        file = path + "/Galvizer/Galvizer.xml";
+        std::filesystem::create_directory(path + "/Galvizer");
     }
     ~ScratchFolder()
     {
@@ -37,6 +42,7 @@ struct ScratchFolder {
         std::filesystem::remove_all(path, error);
     }
     std::string path;
+    std::string file;
 };
 
 [[noreturn]] void Fail(const char *why)
@@ -45,11 +51,11 @@ struct ScratchFolder {
     std::abort();
 }
 
-bool ReadFile(const char *path, OptionsImpl &impl)
+bool ReadFile(const std::string &path, OptionsImpl &impl)
 {
     try {
         kelp::xml_ifstream in;
-        in.open(path);
+        in.open(path.c_str());
         if (!in)
             Fail("cannot open the scratch file");
         impl.Read(in);
@@ -116,11 +122,11 @@ OptionsImpl Snapshot(const Options &options)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const ScratchFolder scratch;
-    std::ofstream(scratch.path + "/Galvizer.xml", std::ios::binary | std::ios::trunc)
+    std::ofstream(scratch.file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
 
     OptionsImpl expected;
-    const bool read = ReadFile("Galvizer.xml", expected);
+    const bool read = ReadFile(scratch.file, expected);
 
     // Settings that differ from anything a file can give, so that any adoption shows.
     Options options;
@@ -128,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.AddToHistory("previous");
     options.SetThumbnailQuality(1000);
     const OptionsImpl before = Snapshot(options);
-    options.Load("", "");
+    options.Load(scratch.path, "");
     if (!SameVisible(Snapshot(options), read ? expected : before))
         Fail(read ? "loading did not adopt what was read" : "a refused file changed the settings");
     if (!read)
@@ -137,16 +143,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (expected.threads == 0 || expected.output.thumbnail.max < 5 || expected.output.fullscreen.max > 4096
         || expected.output.fullscreen.quality > 100)
         Fail("a value outside its range");
+    const std::string saved = scratch.path + "/saved.xml";
     {
         kelp::xml_ofstream out;
-        out.open("saved.xml");
+        out.open(saved.c_str());
         expected.Write(out);
         out.close();
         if (out.fail())
             Fail("write failed");
     }
     OptionsImpl back;
-    if (!ReadFile("saved.xml", back))
+    if (!ReadFile(saved, back))
         Fail("written settings do not read");
     if (!Same(back, expected))
         Fail("settings read back differently");
