@@ -187,6 +187,11 @@ TEST_F(ProjectFile, SavedProjectLoadsBackTheSame)
     EXPECT_EQ(loaded[2]->fileName, "b 'q'.png");
     EXPECT_EQ(loaded[2]->pageName, "page_b 'q'.html");
 
+    ProjectDataImpl impl;
+    impl.Load(path);
+    EXPECT_EQ(impl.projectFile, path);
+    EXPECT_FALSE(impl.modified);
+
     // Saving again gives the same bytes.
     EXPECT_EQ(Saved(back, "again.gproj"), ReadBytes(path));
 }
