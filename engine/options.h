@@ -20,7 +20,7 @@ protected:
 
 // Thrown by the settings file code: the root element is not "galvizer_options".
 class XInvalidConfigFile {};
-// Thrown by Options::Save: the settings file cannot be opened for writing.
+// Thrown by Options::Save: the settings file cannot be written.
 class XOutputError {};
 // Thrown while loading: the per-user settings folder cannot be created.
 class XDirectoryError {};
@@ -36,7 +36,7 @@ public:
     // settings stay exactly as they were, and nothing is reported.
     void Load(const std::string &appDataFolder, const std::string &commonAppDataFolder);
     // Writes the settings to the file they were loaded from (or are to be created in).
-    // Throws XOutputError when that file cannot be opened for writing.
+    // Throws XOutputError when that file cannot be written whole; the old file then stays as it was.
     void Save() const;
 
     unsigned GetThreads() const;

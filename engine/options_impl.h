@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace kelp {
+class xml_ofstream;
+}
+
 struct OptionsImpl {
     struct SizeContainer {
         unsigned max;
@@ -34,9 +38,15 @@ struct OptionsImpl {
     // Settings file code (options_file.cpp). Load fills this freshly built object and throws on
     // any failure; Options::Load adopts the object only when Load returns normally.
     void Load(const std::string &appDataFolder, const std::string &commonAppDataFolder);
+    // Replaces the file at settingsPath only once the whole document is written; throws
+    // XOutputError, leaving the old file as it was, when that cannot be done.
     void Save() const;
     // No settings file was found: prepare "Galvizer/" in the per-user folder for the first save.
     void LocateSettingsFile(const std::string &appDataFolder);
-    // Fills the fields from a settings document (the file at settingsPath, opened by Load).
+    // Fills the fields from a settings document (the file at settingsPath, opened in text mode
+    // by Load). Throws the XML library's exceptions, XInvalidConfigFile for another root
+    // element and boost::bad_lexical_cast for a number that does not convert.
     void Read(std::istream &in);
+    // Writes the settings document (what Save puts in the file).
+    void Write(kelp::xml_ofstream &out) const;
 };

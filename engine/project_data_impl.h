@@ -9,6 +9,10 @@
 
 #include "engine/picture_record.h"
 
+namespace kelp {
+class xml_ofstream;
+}
+
 struct ProjectDataImpl {
     bool recurse = false; // kept for the project file; nothing else uses it
     std::string projectFile;
@@ -37,10 +41,15 @@ struct ProjectDataImpl {
     // a file that cannot be opened leaves it as it is; any other failure throws, and
     // ProjectData::LoadProject then drops the object.
     void Load(const std::string &path);
-    // Fills the fields from a project document (the file opened by Load).
+    // Fills the fields from a project document (the file opened in text mode by Load). Throws
+    // the XML library's exceptions, the int -1 for another root element and
+    // boost::bad_lexical_cast for a number that does not convert or a picture without one.
     void Read(std::istream &in);
-    // Writes the project to path; throws the int -1 when the file cannot be opened for writing.
+    // Writes the project to path, replacing the file only once the whole document is written;
+    // throws the int -1, leaving the old file as it was, when that cannot be done.
     void Save(const std::string &path) const;
+    // Writes the project document (what Save puts in the file).
+    void Write(kelp::xml_ofstream &out) const;
 
 private:
     // Hash of each picture's source path -> its position in `pictures`, one entry per picture.

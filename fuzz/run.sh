@@ -11,6 +11,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 targets=(
     "kelp_parser_fuzzer 15 4096"
     "kelp_tree_roundtrip_fuzzer 15 4096"
+    "settings_file_fuzzer 15 4096"
+    "project_file_fuzzer 15 4096"
 )
 
 names=()

@@ -1,5 +1,7 @@
 #include "kelp/code/text_filebuf.h"
 
+#include <algorithm>
+
 namespace kelp {
 
 namespace {
@@ -37,6 +39,22 @@ text_filebuf::int_type text_filebuf::overflow(int_type c)
     if (traits_type::eq_int_type(file_.sputc(ch), traits_type::eof()))
         return traits_type::eof();
     return c;
+}
+
+std::streamsize text_filebuf::xsputn(const char *s, std::streamsize n)
+{
+    const char *const end = s + n;
+    const char *next = s;
+    while (next != end) {
+        const char *lineFeed = std::find(next, end, '\n');
+        const auto length = static_cast<std::streamsize>(lineFeed - next);
+        const std::streamsize put = length > 0 ? file_.sputn(next, length) : 0;
+        next += put;
+        if (put != length || lineFeed == end || file_.sputn("\r\n", 2) != 2)
+            break;
+        ++next;
+    }
+    return static_cast<std::streamsize>(next - s);
 }
 
 text_filebuf::int_type text_filebuf::underflow()

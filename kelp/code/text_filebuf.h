@@ -24,6 +24,8 @@ public:
 
 protected:
     int_type overflow(int_type c) override;
+    // Writes the runs between line feeds whole; returns how many characters were taken.
+    std::streamsize xsputn(const char *s, std::streamsize n) override;
     int_type underflow() override;
     int sync() override;
 

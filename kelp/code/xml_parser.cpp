@@ -116,12 +116,25 @@ private:
 
 bool XMLParserImpl::ReadChar(char &c)
 {
-    const std::istream::int_type got = stream->get();
+    // What istream::get does, without building a sentry for every character.
+    typedef std::istream::traits_type traits;
+    traits::int_type got = traits::eof();
+    if (stream->good()) {
+        try {
+            got = stream->rdbuf()->sbumpc();
+            if (traits::eq_int_type(got, traits::eof()))
+                stream->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        } catch (...) {
+            stream->setstate(std::ios_base::badbit);
+        }
+    } else {
+        stream->setstate(std::ios_base::failbit);
+    }
     if (stream->eof())
         return false;
     if (stream->fail())
         throw XIOFailure();
-    c = std::istream::traits_type::to_char_type(got);
+    c = traits::to_char_type(got);
     ++column;
     if (c == '\n') {
         ++line;

@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <string_view>
 
 namespace kelp {
@@ -54,6 +55,28 @@ xmlobuf::int_type xmlobuf::overflow(int_type c)
         return impl_->target->sputn(entity.data(), size) == size ? c : traits_type::eof();
     }
     return traits_type::eq_int_type(impl_->target->sputc(ch), traits_type::eof()) ? traits_type::eof() : c;
+}
+
+std::streamsize xmlobuf::xsputn(const char *s, std::streamsize n)
+{
+    if (!impl_->escape)
+        return impl_->target->sputn(s, n);
+    const char *const end = s + n;
+    const char *next = s;
+    while (next != end) {
+        const char *special = std::find_if(next, end, [](char c) { return !entityFor(c).empty(); });
+        const auto length = static_cast<std::streamsize>(special - next);
+        const std::streamsize put = length > 0 ? impl_->target->sputn(next, length) : 0;
+        next += put;
+        if (put != length || special == end)
+            break;
+        const std::string_view entity = entityFor(*special);
+        const auto size = static_cast<std::streamsize>(entity.size());
+        if (impl_->target->sputn(entity.data(), size) != size)
+            break;
+        ++next;
+    }
+    return static_cast<std::streamsize>(next - s);
 }
 
 int xmlobuf::sync() { return impl_->target->pubsync() == -1 ? -1 : 0; }

@@ -24,6 +24,9 @@ public:
 protected:
     // End-of-file when the target refuses a character.
     int_type overflow(int_type c) override;
+    // Hands runs without special characters to the target whole; stops at the first
+    // character the target refuses and returns how many were taken.
+    std::streamsize xsputn(const char *s, std::streamsize n) override;
     // -1 when the target fails to synchronise.
     int sync() override;
 

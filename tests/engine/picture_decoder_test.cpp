@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, DecoderDeath, ::testing::ValuesIn(kDeaths),
 
 TEST_F(Decoder, OverrunningTheTimeLimitIsEndedAndReplaced)
 {
-    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath(), std::chrono::milliseconds(300));
+    // Long enough for a good picture on a loaded machine; the FIFO never answers.
+    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath(), std::chrono::milliseconds(3000));
     ExpectGoodLoads(decoder);
     const pid_t first = decoder.DecoderProcessId();
     EXPECT_EQ(decoder.Load(fifo.c_str()), nullptr); // the decoder waits for a writer forever

@@ -246,6 +246,31 @@ TEST(XmlObuf, EscapesOnlyTheFiveAndOnlyWhileOn)
     EXPECT_EQ(target.str(), sample + "&quot;&amp;&apos;&lt;&gt;a\n\r\t\xE9;#");
 }
 
+// Runs are passed on whole for speed; one character at a time must give the same bytes.
+TEST_F(WriterTest, RunsAndSingleCharactersGiveTheSameBytes)
+{
+    const std::string sample = "a<b>&\"c'\n\nline\r\n\xE9&amp;\n";
+    const auto writtenWith = [&](const char *name, bool oneByOne) {
+        const std::string file = path(name);
+        {
+            kelp::xml_ofstream out;
+            out.open(file.c_str());
+            out.escape(true);
+            if (oneByOne)
+                for (const char c : sample)
+                    out.put(c);
+            else
+                out.write(sample.data(), static_cast<std::streamsize>(sample.size()));
+            out.close();
+            EXPECT_FALSE(out.fail());
+        }
+        return readBytes(file);
+    };
+    const std::string expected = "a&lt;b&gt;&amp;&quot;c&apos;\r\n\r\nline\r\r\n\xE9&amp;amp;\r\n";
+    EXPECT_EQ(writtenWith("runs.xml", false), expected);
+    EXPECT_EQ(writtenWith("single.xml", true), expected);
+}
+
 TEST_F(WriterTest, OpenFailureSetsFailBitAtOnce)
 {
     kelp::xml_ofstream out;
