@@ -25,7 +25,7 @@ for t in "${targets[@]}"; do
     # New inputs go to a scratch folder; the committed corpus is only read.
     mkdir -p "$work/$name" "$build/fuzz-artifacts/$name"
     echo "== $name (${seconds}s)"
-    if ! "$build/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len="$maxlen" -timeout=10 \
+    if ! "$build/bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len="$maxlen" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name/" \
         "$work/$name" "$here/corpus/$name" 2>"$work/$name.log"; then
         tail -n 60 "$work/$name.log"

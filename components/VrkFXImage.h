@@ -1,0 +1,166 @@
+// A control that shows one picture, or a grid of pictures, scaled and placed on a gradient
+// background, optionally framed, and changes pictures at once or through a transition effect.
+// Every change renders into an off-screen work bitmap; painting only copies from it.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QWidget>
+
+#include "components/VrkFXPicList.h"
+#include "components/VrkFXTransition.h"
+#include "components/VrkFrame.h"
+#include "components/VrkGradientUtil.h"
+#include "platform/graphics/picture.h"
+
+struct TVrkFXImageImpl;
+
+enum TVrkFXImagePosition : std::uint8_t {
+  fxTopLeft, fxTopRight, fxBottomLeft, fxBottomRight, fxCentered, fxRandomCorner, fxRandomPixel,
+};
+
+enum TVrkFXImageStretch : std::uint8_t {
+  fxNone,           // natural size
+  fxShrinkOnly,     // scaled down to the box when larger
+  fxStretchOnly,    // scaled up to the box when smaller
+  fxShrinkStretch,  // always scaled to the box
+};
+
+enum TVrkFXStretchFilter : std::uint8_t {
+  filtBox, filtTriangle, filtHermite, filtBell, filtSpline, filtLanczos, filtMitchell,
+  filtOriginal,  // plain nearest-pixel stretch drawing
+};
+
+class TVrkFXImage : public QWidget, public platform::TObject {
+ public:
+  explicit TVrkFXImage(QWidget* parent = nullptr);
+  ~TVrkFXImage() override;
+  std::string ClassName() const override { return "TVrkFXImage"; }
+
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value) { SetOption(0, value); }
+  // The gradient's first colour (clBtnFace when it has none).
+  platform::TColor Color() const;
+  void SetColor(platform::TColor color);
+  bool Drawing() const { return drawing_; }
+  TVrkGradient* Gradient() const { return gradient_.get(); }
+  void SetGradient(const TVrkGradient* gradient) { gradient_->Assign(gradient); }
+  bool KeepAspect() const { return keepAspect_; }
+  void SetKeepAspect(bool value) { SetOption(1, value); }
+  // Item 0's picture (an item is added when the list is empty). To show a picture, give its
+  // bitmap new pixels: Picture()->Bitmap().AssignImage(image).
+  platform::TPicture* Picture();
+  // Copies picture into item 0's picture; an empty or absent picture clears the view.
+  void SetPicture(const platform::TPicture* picture);
+  TVrkFXImagePosition Position() const { return position_; }
+  void SetPosition(TVrkFXImagePosition value);
+  bool ProcessMessages() const { return processMessages_; }
+  void SetProcessMessages(bool value) { SetOption(2, value); }
+  TVrkFXImageStretch Stretch() const { return stretch_; }
+  void SetStretch(TVrkFXImageStretch value);
+  int StretchPercent() const { return stretchPercent_; }
+  void SetStretchPercent(int value);  // stored clamped to 1 ... 100
+  TVrkFXStretchFilter StretchFilter() const { return stretchFilter_; }
+  void SetStretchFilter(TVrkFXStretchFilter value);
+  float StretchRadius() const { return stretchRadius_; }
+  void SetStretchRadius(float value);  // negative values are ignored
+  TFXTransition TransEffect() const { return transEffect_; }
+  void SetTransEffect(TFXTransition value) { transEffect_ = value; }
+  bool TransInProgress() const { return transInProgress_; }
+  int TransSpeed() const { return transSpeed_; }
+  void SetTransSpeed(int value);  // stored clamped to 1 ... 10
+  TVrkFrame* Frame() const { return frame_.get(); }
+  void SetFrame(const TVrkFrame* frame) { frame_->Assign(frame); }
+  int FrameOverlap() const { return frameOverlap_; }
+  void SetFrameOverlap(int value);  // negative values are ignored
+  TVrkFXPictureList* PictureList() const { return pictureList_.get(); }
+  void SetPictureList(const TVrkFXPictureList* list) { pictureList_->Assign(list); }
+  int PictureRows() const { return pictureRows_; }
+  void SetPictureRows(int value) { SetPictureGrid(0, value); }
+  int PictureCols() const { return pictureCols_; }
+  void SetPictureCols(int value) { SetPictureGrid(1, value); }
+  platform::TNotifyEvent OnTransitionStart;  // a rendering of pictures begins
+  platform::TNotifyEvent OnTransitionStop;   // it has ended
+
+  // The size the view renders for; it follows the widget's size except while a transition
+  // refuses a resize.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Moves and sizes the view through CanResize; false when the resize was refused.
+  bool SetBounds(int left, int top, int width, int height);
+
+  // Re-render requests are dropped while brackets are open; closing the last renders once.
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  // Ends a running effect at its next check.
+  void Cancel() { cancel_ = true; }
+  // Writes what the view shows as a 24-bit BMP file; throws std::runtime_error on failure.
+  void SaveToFile(const std::string& fileName);
+
+  // The re-render; the change handler of the gradient, the frame and the picture list.
+  void PictureChanged(platform::TObject* sender);
+  // Renders the background and every picture into bitmap.
+  void LoadBitmap(platform::TBitmap* bitmap);
+  // Where picture index goes inside cell; empty when the item has no picture.
+  platform::TRect DestRect(const platform::TRect& cell, int index);
+  void FillBackground(platform::TBitmap* bitmap);
+  // Gives bitmap the work bitmap's pixel format and the view's size.
+  void InitBitmap(platform::TBitmap* bitmap);
+  // Copies rect of CurrBitmap to the same place in WorkBitmap.
+  void DupCurrToWork(const platform::TRect& rect);
+  bool PictureLoaded() const;
+  // Moves the view from the old rendering to CurrBitmap, firing the transition events.
+  virtual void DoTransition();
+  // Shows WorkBitmap on screen, lets pending events run when ProcessMessages is set, sleeps 1 ms.
+  void Flip();
+  void DoTransitionStart();
+  void DoTransitionStop();
+  void SetOption(int index, bool value);
+  void SetPictureGrid(int index, int value);
+  bool CanResize(int newWidth, int newHeight);
+
+  // The work bitmaps and the generator, for the transition effects.
+  TVrkFXImageImpl& Impl() const { return *impl_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void RenderIfLoaded();
+
+  bool autoSize_ = false;
+  bool drawing_ = false;
+  bool keepAspect_ = true;
+  TVrkFXImagePosition position_ = fxTopLeft;
+  bool processMessages_ = false;
+  TVrkFXImageStretch stretch_ = fxNone;
+  int stretchPercent_ = 100;
+  TVrkFXStretchFilter stretchFilter_ = filtOriginal;
+  float stretchRadius_ = 0.0F;
+  TFXTransition transEffect_ = fxtNone;
+  bool transInProgress_ = false;
+  int transSpeed_ = 5;
+  int frameOverlap_ = 0;
+  int pictureRows_ = 1;
+  int pictureCols_ = 1;
+
+  std::unique_ptr<TVrkGradient> gradient_;
+  std::unique_ptr<TVrkFrame> frame_;
+  std::unique_ptr<TVrkFXPictureList> pictureList_;
+  bool cancel_ = false;
+  bool rendering_ = false;
+  int updateCount_ = 0;
+  std::unique_ptr<TVrkFXImageImpl> impl_;
+
+  int width_ = 0;
+  int height_ = 0;
+  // The size being accepted by CanResize, which the rendering already uses.
+  int renderWidth_ = 0;
+  int renderHeight_ = 0;
+  // A widget resize refused during a transition, applied once it has ended.
+  bool resizePending_ = false;
+};

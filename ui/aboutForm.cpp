@@ -1,0 +1,31 @@
+#include "ui/aboutForm.h"
+
+#include <FreeImage.h>
+#include <QUrl>
+
+#include "platform/widgets/desktop_opener.h"
+#include "platform/widgets/version_info.h"
+
+TfrmAbout::TfrmAbout(QWidget *owner) : QDialog(owner)
+{
+    setupUi(this);
+    // A dialog frame with a title only: no system menu and no close button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Label1->setText(VersionInfo::ProductName());
+    Label2->setText(QStringLiteral("Version ") + VersionInfo::ProductVersion());
+    Label3->setText(QStringLiteral(GALVIZER_LEGAL_COPYRIGHT));
+    FILabel->setText(QString::fromUtf8(FreeImage_GetCopyrightMessage()));
+    // The link opens through the program's one desktop hook, like every other address.
+    TVrkURLLabel::SetUrlOpener([](const QUrl &url) { return DesktopOpener::Open(url.toString()); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmAbout::BitBtn1Click);
+}
+
+void TfrmAbout::Execute()
+{
+    exec();
+}
+
+void TfrmAbout::BitBtn1Click()
+{
+    accept();
+}

@@ -1,0 +1,89 @@
+#include "ui/optionsForm.h"
+
+#include <QShowEvent>
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/options.h"
+
+namespace {
+
+// The settings hold unsigned numbers and the spins ints: a number above INT_MAX shows as
+// INT_MAX rather than wrapping to a negative one.
+int SpinValue(unsigned value)
+{
+    return static_cast<int>(std::min<unsigned>(value, INT_MAX));
+}
+
+// Every spin of the form stops at 0 or above (the history and box sizes at 0, where a typed
+// negative number reads as 0), so no value wraps round to four billion here.
+unsigned SettingValue(const TRxSpinEdit *spin)
+{
+    return static_cast<unsigned>(spin->value());
+}
+
+} // namespace
+
+TfrmOptions::TfrmOptions(QWidget *owner) : QDialog(owner)
+{
+    setupUi(this);
+    connect(DefInputLast, &QRadioButton::toggled, this, &TfrmOptions::DefInputLastClick);
+    connect(DefInputSelected, &QRadioButton::toggled, this, &TfrmOptions::DefInputLastClick);
+}
+
+bool TfrmOptions::Execute()
+{
+    return exec() == QDialog::Accepted;
+}
+
+void TfrmOptions::done(int result)
+{
+    FormCloseQuery(result);
+    QDialog::done(result);
+}
+
+void TfrmOptions::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmOptions::DefInputLastClick()
+{
+    StartupFolder->setEnabled(DefInputSelected->isChecked());
+}
+
+void TfrmOptions::FormShow()
+{
+    if (shown)
+        return;
+    shown = true;
+    const Options &options = *GetOptions();
+    DefInputLast->setChecked(options.GetUseLast());
+    DefInputSelected->setChecked(!options.GetUseLast());
+    StartupFolder->setText(QString::fromStdString(options.GetStartupFolder()));
+    HistorySize->setValue(SpinValue(options.GetHistoryMaxSize()));
+    RootOutputPath->setText(QString::fromStdString(options.GetOutputRoot()));
+    DefThumbSize->setValue(SpinValue(options.GetThumbnailMax()));
+    DefThumbQual->setValue(SpinValue(options.GetThumbnailQuality()));
+    DefFullSize->setValue(SpinValue(options.GetFullscreenMax()));
+    DefFullQual->setValue(SpinValue(options.GetFullscreenQuality()));
+    ThreadCount->setValue(SpinValue(options.GetThreads()));
+}
+
+void TfrmOptions::FormCloseQuery(int result)
+{
+    if (result != QDialog::Accepted)
+        return;
+    Options &options = *GetOptions();
+    options.SetUseLast(DefInputLast->isChecked());
+    options.SetStartupFolder(StartupFolder->text().toStdString());
+    options.SetHistoryMaxSize(SettingValue(HistorySize));
+    options.SetOutputRoot(RootOutputPath->text().toStdString());
+    options.SetThumbnailMax(SettingValue(DefThumbSize));
+    options.SetThumbnailQuality(SettingValue(DefThumbQual));
+    options.SetFullscreenMax(SettingValue(DefFullSize));
+    options.SetFullscreenQuality(SettingValue(DefFullQual));
+    options.SetThreads(SettingValue(ThreadCount));
+}
