@@ -13,6 +13,7 @@
 
 #include <FreeImage.h>
 
+#include "engine/image_loader.h"
 #include "engine/mtResizer.h"
 
 namespace {
@@ -83,7 +84,7 @@ private:
             return;
         const int index = next++;
         auto *record = new ResizerRecord(index, sources[index].c_str());
-        record->srcDib = FreeImage_Load(FIF_JPEG, sources[index].c_str(), 0); // load
+        record->srcDib = LoadImageFile(sources[index].c_str());
         auto *worker = new TResizer(record, 1024, 100);
         worker->SetOnTerminate([this](TThread *sender) { Finished(static_cast<TResizer *>(sender)); });
         worker->Start();

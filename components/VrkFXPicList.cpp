@@ -47,23 +47,6 @@ TPicture* TVrkFXPictureList::Pictures(int index) const {
   return static_cast<TVrkFXPictureItem*>(Item(index))->Picture();
 }
 
-void TVrkFXPictureList::Assign(const TPersistent* source) {
-  const auto* other = dynamic_cast<const TVrkFXPictureList*>(source);
-  if (other == nullptr) {
-    TCollection::Assign(source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    Clear();
-    for (int i = 0; i < other->Count(); ++i) AddPicture(other->Pictures(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-}
-
 std::unique_ptr<TCollectionItem> TVrkFXPictureList::CreateItem() {
   return std::make_unique<TVrkFXPictureItem>(*this);
 }

@@ -39,7 +39,6 @@ class TVrkFXPictureList : public platform::TCollection {
   // Raises platform::EListError for an index outside the list.
   platform::TPicture* Pictures(int index) const;
   // From another picture list: its pictures copied in order, reported once.
-  void Assign(const platform::TPersistent* source) override;
 
   platform::TNotifyEvent OnChange;
 

@@ -40,23 +40,6 @@ void TVrkGradientColorList::SetColor(int index, TColor color) {
   static_cast<TVrkGradientColorItem*>(Item(index))->SetValue(color);
 }
 
-void TVrkGradientColorList::Assign(const TPersistent* source) {
-  const auto* other = dynamic_cast<const TVrkGradientColorList*>(source);
-  if (other == nullptr) {
-    TCollection::Assign(source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    Clear();
-    for (int i = 0; i < other->Count(); ++i) AddColor(other->GetColor(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-}
-
 std::unique_ptr<TCollectionItem> TVrkGradientColorList::CreateItem() {
   return std::make_unique<TVrkGradientColorItem>(*this);
 }

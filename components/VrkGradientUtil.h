@@ -42,7 +42,6 @@ class TVrkGradientColorList : public platform::TCollection {
   // Both raise platform::EListError for an index outside the list.
   platform::TColor GetColor(int index) const;
   void SetColor(int index, platform::TColor color);
-  void Assign(const platform::TPersistent* source) override;
 
   platform::TNotifyEvent OnChange;
 

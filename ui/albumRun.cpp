@@ -1,13 +1,12 @@
 #include "ui/albumRun.h"
 
-#include <cstring>
+#include <optional>
 #include <utility>
-
-#include <QStringDecoder>
 
 #include "engine/galvHtmlWriter.h"
 #include "engine/mtResizer.h"
 #include "engine/options.h"
+#include "engine/picture_library.h"
 #include "engine/resizer_record.h"
 #include "engine/string_utils.h"
 #include "platform/core/clock.h"
@@ -89,23 +88,6 @@ bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
     if (converted)
         FreeImage_Unload(converted);
     return saved;
-}
-
-// A text tag's bytes up to its count or its first NUL, as UTF-8 (invalid UTF-8 is taken as
-// ISO-8859-1, as IPTC captions often are). Never FreeImage_TagToString: it over-reads.
-bool ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key, std::string &text)
-{
-    FITAG *tag = nullptr;
-    if (!FreeImage_GetMetadata(model, bitmap, key, &tag) || !tag)
-        return false;
-    const char *value = static_cast<const char *>(FreeImage_GetTagValue(tag));
-    const std::string bytes = value ? std::string(value, strnlen(value, FreeImage_GetTagLength(tag)))
-                                    : std::string();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8(QByteArray::fromStdString(bytes));
-    text = utf8.hasError() ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString()
-                           : decoded.toStdString();
-    return true;
 }
 
 } // namespace
@@ -411,19 +393,11 @@ void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture)
 {
     if (!bitmap)
         return;
-    // The IPTC caption's key in this FreeImage build is "Caption-Abstract".
-    static const struct {
-        FREE_IMAGE_MDMODEL model;
-        const char *key;
-        MetadataType caption;
-    } kTags[] = {
-        {FIMD_COMMENTS, "Comment", mdComment},
-        {FIMD_EXIF_MAIN, "ImageDescription", mdExif},
-        {FIMD_IPTC, "Caption-Abstract", mdIptc},
-    };
-    for (const auto &tag : kTags) {
-        std::string text;
-        if (ReadCaptionTag(bitmap, tag.model, tag.key, text))
-            picture.captions[tag.caption] = text;
+    // The tags come in the order of their caption types, from the comment (1) on.
+    int caption = mdComment;
+    for (const PictureLibrary::CaptionTag &tag : PictureLibrary::kCaptionTags) {
+        if (std::optional<std::string> text = PictureLibrary::ReadCaptionTag(bitmap, tag.model, tag.key))
+            picture.captions[static_cast<std::size_t>(caption)] = std::move(*text);
+        ++caption;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <FreeImage.h>
 
+#include "engine/image_loader.h"
 #include "engine/picture_record.h"
 #include "ui/mainFormImpl.h"
 #include "ui/runWindow.h"
@@ -32,7 +33,7 @@ using PictureLoader = std::function<FIBITMAP *(const char *path)>;
 // results are then dropped unsaved (and after TThread::ShutDown no result arrives at all).
 class AlbumRun {
 public:
-    AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader);
+    AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader = LoadImageFile);
     ~AlbumRun();
     AlbumRun(const AlbumRun &) = delete;
     AlbumRun &operator=(const AlbumRun &) = delete;
@@ -124,5 +125,5 @@ private:
 };
 
 // Copies the "Comment", EXIF "ImageDescription" and IPTC caption tags of a decoded picture into
-// captions 1, 2 and 3; a tag that is absent leaves its caption as it was. Null does nothing.
+// captions 1, 2 and 3 (as UTF-8); a tag that is absent leaves its caption as it was. Null does nothing.
 void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture);

@@ -105,12 +105,6 @@ void MakePicture(const std::string &path, unsigned seed)
     FreeImage_Unload(dib);
 }
 
-FIBITMAP *LoadPicture(const char *path)
-{
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
-    return format == FIF_UNKNOWN ? nullptr : FreeImage_Load(format, path, 0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -136,6 +130,13 @@ int main(int argc, char **argv)
                     pictures.c_str(), generated, made.elapsed() / 1000.0);
     }
 
+    {
+        // The decoder process starts with the first picture; the runs below find it running.
+        QElapsedTimer first;
+        first.start();
+        FreeImage_Unload(LoadImageFile((pictures + "p100.jpg").c_str()));
+        std::printf("first picture decoded (decoder started) in %lld ms\n", static_cast<long long>(first.elapsed()));
+    }
     CountingClock clock;
     SetClock(&clock);
     std::printf("%-8s %10s %10s %12s %14s %8s\n", "workers", "wall s", "pict/s", "pauses %", "longest UI gap", "errors");
@@ -150,7 +151,7 @@ int main(int argc, char **argv)
         window.output = output;
         window.program = root + "program/";
         GetOptions()->SetThreads(workers);
-        AlbumRun run(state, window, LoadPicture);
+        AlbumRun run(state, window); // pictures decoded as the program decodes them
         clock.pausedUs = 0;
 
         // The gap between two ticks of a 1 ms timer is how long the event loop was held up.

@@ -1,0 +1,241 @@
+// galvizer-decoder: decodes one picture at a time for the program, so that a file that crashes
+// FreeImage kills only this process. Talks over the socket on descriptor 3 (decoder_protocol.h).
+#include "engine/decoder_protocol.h"
+#include "engine/image_loader.h"
+#include "engine/picture_library.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using decoder_protocol::kSocketFd;
+using decoder_protocol::Reply;
+
+// Room for the biggest picture allowed (200 megapixels of 32-bit pixels), a turned copy of it
+// and the library itself; a bomb that gets past the header check fails to allocate instead.
+constexpr rlim_t kAddressSpaceLimit = 4ULL << 30;
+// The pixel buffer is kept between pictures up to this size; a bigger one is given back.
+constexpr std::size_t kKeptBytes = 256U << 20;
+
+void LimitResources()
+{
+    const rlimit addressSpace{kAddressSpaceLimit, kAddressSpaceLimit};
+    setrlimit(RLIMIT_AS, &addressSpace);
+    const rlimit noCore{0, 0}; // a crash here is expected now and then; no core files
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// Ends this process once the program has gone, even in the middle of a picture that never
+// finishes. (PR_SET_PDEATHSIG would fire when the program's thread that started us ends.)
+void WatchParent()
+{
+    const pid_t parent = getppid();
+    std::thread([parent] {
+        while (getppid() == parent)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        _exit(0);
+    }).detach();
+}
+
+// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
+std::string CutUtf8(std::string text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    std::size_t size = limit;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    text.resize(size);
+    return text;
+}
+
+bool WriteAll(int fd, const void *data, std::size_t size, off_t offset)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// The memfd the pixels cross in, kept from picture to picture so that its pages are reused.
+class PixelBuffer {
+public:
+    // Writes the bits, palette and transparency table; false on failure.
+    bool Fill(FIBITMAP *bitmap, const Reply &reply)
+    {
+        const off_t paletteBytes = static_cast<off_t>(reply.paletteColors * sizeof(RGBQUAD));
+        const auto pixelBytes = static_cast<off_t>(reply.pixelBytes);
+        const off_t size = pixelBytes + paletteBytes + reply.transparencyCount;
+        if (fd >= 0 && size > capacity)
+            Release();
+        if (fd < 0) {
+            fd = memfd_create("galvizer-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            if (fd < 0 || ftruncate(fd, size) != 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK) != 0) {
+                Release();
+                return false;
+            }
+            capacity = size;
+        }
+        // The reply says how many bytes count; a larger buffer keeps stale bytes past them.
+        return WriteAll(fd, FreeImage_GetBits(bitmap), reply.pixelBytes, 0)
+            && (!paletteBytes || WriteAll(fd, FreeImage_GetPalette(bitmap), paletteBytes, pixelBytes))
+            && (!reply.transparencyCount
+                || WriteAll(fd, FreeImage_GetTransparencyTable(bitmap), reply.transparencyCount, pixelBytes + paletteBytes));
+    }
+
+    void ReleaseIfLarge()
+    {
+        if (capacity > static_cast<off_t>(kKeptBytes))
+            Release();
+    }
+
+    int Descriptor() const { return fd; }
+
+private:
+    void Release()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        capacity = 0;
+    }
+
+    int fd = -1;
+    off_t capacity = 0;
+};
+
+// Tells the program the size of the upright picture while its pixels are still being decoded.
+void SendShape(FIBITMAP *header, bool quarterTurn)
+{
+    decoder_protocol::Shape shape{};
+    shape.magic = decoder_protocol::kShapeMagic;
+    shape.imageType = FreeImage_GetImageType(header);
+    shape.width = quarterTurn ? FreeImage_GetHeight(header) : FreeImage_GetWidth(header);
+    shape.height = quarterTurn ? FreeImage_GetWidth(header) : FreeImage_GetHeight(header);
+    shape.bpp = FreeImage_GetBPP(header);
+    shape.redMask = FreeImage_GetRedMask(header);
+    shape.greenMask = FreeImage_GetGreenMask(header);
+    shape.blueMask = FreeImage_GetBlueMask(header);
+    ssize_t sent;
+    do {
+        sent = send(kSocketFd, &shape, sizeof shape, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+}
+
+bool SendReply(FIBITMAP *bitmap, PixelBuffer &buffer)
+{
+    Reply reply{};
+    reply.magic = decoder_protocol::kReplyMagic;
+    std::string captions;
+    int pixelsFd = -1;
+    if (bitmap && FreeImage_HasPixels(bitmap)) {
+        reply.imageType = FreeImage_GetImageType(bitmap);
+        reply.width = FreeImage_GetWidth(bitmap);
+        reply.height = FreeImage_GetHeight(bitmap);
+        reply.bpp = FreeImage_GetBPP(bitmap);
+        reply.pitch = FreeImage_GetPitch(bitmap);
+        reply.redMask = FreeImage_GetRedMask(bitmap);
+        reply.greenMask = FreeImage_GetGreenMask(bitmap);
+        reply.blueMask = FreeImage_GetBlueMask(bitmap);
+        reply.paletteColors = FreeImage_GetPalette(bitmap) ? FreeImage_GetColorsUsed(bitmap) : 0;
+        reply.transparencyCount = FreeImage_GetTransparencyTable(bitmap) ? FreeImage_GetTransparencyCount(bitmap) : 0;
+        reply.dotsPerMeterX = FreeImage_GetDotsPerMeterX(bitmap);
+        reply.dotsPerMeterY = FreeImage_GetDotsPerMeterY(bitmap);
+        reply.pixelBytes = 1ULL * reply.pitch * reply.height;
+        for (int i = 0; i < decoder_protocol::kCaptionCount; ++i) {
+            const auto &tag = PictureLibrary::kCaptionTags[i];
+            if (const auto text = PictureLibrary::ReadCaptionTag(bitmap, tag.model, tag.key)) {
+                const std::string cut = CutUtf8(*text, decoder_protocol::kMaxCaptionBytes);
+                reply.captionPresent[i] = 1;
+                reply.captionBytes[i] = static_cast<std::uint32_t>(cut.size());
+                captions += cut;
+            }
+        }
+        if (buffer.Fill(bitmap, reply)) {
+            pixelsFd = buffer.Descriptor();
+            reply.loaded = 1;
+        }
+    }
+    if (!reply.loaded) { // nothing but the verdict
+        reply = Reply{};
+        reply.magic = decoder_protocol::kReplyMagic;
+        captions.clear();
+    }
+
+    std::vector<char> message(sizeof reply + captions.size());
+    std::memcpy(message.data(), &reply, sizeof reply);
+    std::memcpy(message.data() + sizeof reply, captions.data(), captions.size());
+    iovec data{message.data(), message.size()};
+    msghdr header{};
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (pixelsFd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        cmsghdr *c = CMSG_FIRSTHDR(&header);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &pixelsFd, sizeof pixelsFd);
+    }
+    ssize_t sent;
+    do {
+        sent = sendmsg(kSocketFd, &header, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(message.size());
+}
+
+} // namespace
+
+int main()
+{
+    LimitResources();
+    WatchParent();
+    PictureLibrary::Initialise();
+    std::vector<char> request(sizeof(decoder_protocol::Request) + decoder_protocol::kMaxPathBytes);
+    PixelBuffer buffer;
+    for (;;) {
+        ssize_t received;
+        do {
+            received = recv(kSocketFd, request.data(), request.size(), 0);
+        } while (received < 0 && errno == EINTR);
+        if (received <= 0)
+            return 0; // the program has gone
+        decoder_protocol::Request header{};
+        if (static_cast<std::size_t>(received) < sizeof header)
+            return 1;
+        std::memcpy(&header, request.data(), sizeof header);
+        if (header.magic != decoder_protocol::kRequestMagic
+            || header.pathBytes != static_cast<std::size_t>(received) - sizeof header)
+            return 1;
+        const std::string path(request.data() + sizeof header, header.pathBytes);
+        FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str(), SendShape) : nullptr;
+        const bool sent = SendReply(bitmap, buffer);
+        if (bitmap)
+            FreeImage_Unload(bitmap);
+        buffer.ReleaseIfLarge();
+        if (!sent)
+            return 1;
+    }
+}

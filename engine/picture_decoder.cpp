@@ -1,0 +1,420 @@
+#include "engine/picture_decoder.h"
+
+#include "engine/decoder_protocol.h"
+#include "engine/picture_library.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using decoder_protocol::Reply;
+
+// Closes a descriptor when it leaves scope.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd(fd) {}
+    ~UniqueFd()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+    int get() const { return fd; }
+    int release() { return std::exchange(fd, -1); }
+
+private:
+    int fd;
+};
+
+struct BitmapDeleter {
+    void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+// Bits per pixel of every pixel type the program accepts; 0 for the rest.
+unsigned BitsPerPixel(FREE_IMAGE_TYPE type, unsigned bpp)
+{
+    switch (type) {
+    case FIT_BITMAP:
+        return (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32) ? bpp : 0;
+    case FIT_UINT16:
+    case FIT_INT16:
+        return 16;
+    case FIT_UINT32:
+    case FIT_INT32:
+    case FIT_FLOAT:
+        return 32;
+    case FIT_RGB16:
+        return 48;
+    case FIT_DOUBLE:
+    case FIT_RGBA16:
+        return 64;
+    case FIT_RGBF:
+        return 96;
+    case FIT_COMPLEX:
+    case FIT_RGBAF:
+        return 128;
+    default:
+        return 0;
+    }
+}
+
+bool ReadExactly(int fd, void *buffer, std::size_t size, off_t offset)
+{
+    auto *bytes = static_cast<unsigned char *>(buffer);
+    while (size > 0) {
+        const ssize_t n = pread(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// A new bitmap of that shape when it is one the program accepts, else null.
+BitmapPtr AllocateShape(std::int32_t imageType, std::uint32_t width, std::uint32_t height, std::uint32_t bpp,
+                        std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
+{
+    const auto type = static_cast<FREE_IMAGE_TYPE>(imageType);
+    const unsigned long long pixels = 1ULL * width * height;
+    if (BitsPerPixel(type, bpp) == 0 || bpp != BitsPerPixel(type, bpp) || pixels == 0
+        || pixels > PictureLibrary::kMaxPixels)
+        return nullptr;
+    return BitmapPtr(FreeImage_AllocateT(type, static_cast<int>(width), static_cast<int>(height), static_cast<int>(bpp),
+                                         redMask, greenMask, blueMask));
+}
+
+bool HasShape(FIBITMAP *bitmap, const Reply &reply)
+{
+    return FreeImage_GetImageType(bitmap) == reply.imageType && FreeImage_GetWidth(bitmap) == reply.width
+        && FreeImage_GetHeight(bitmap) == reply.height && FreeImage_GetBPP(bitmap) == reply.bpp
+        && FreeImage_GetRedMask(bitmap) == reply.redMask && FreeImage_GetGreenMask(bitmap) == reply.greenMask
+        && FreeImage_GetBlueMask(bitmap) == reply.blueMask;
+}
+
+// Rebuilds the decoded picture from a reply and its memfd, in `early` when that bitmap has the
+// reply's shape. Everything the decoder sent is checked against what this process allocated
+// before it is used. Null for a reply that does not describe a sound picture.
+FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionText, BitmapPtr early)
+{
+    BitmapPtr bitmap = early && HasShape(early.get(), reply)
+                         ? std::move(early)
+                         : AllocateShape(reply.imageType, reply.width, reply.height, reply.bpp, reply.redMask,
+                                         reply.greenMask, reply.blueMask);
+    if (pixelsFd < 0 || !bitmap)
+        return nullptr;
+    const unsigned bpp = reply.bpp;
+    const bool palettised = reply.imageType == FIT_BITMAP && bpp <= 8;
+    if (reply.paletteColors != (palettised ? 1U << bpp : 0U)
+        || reply.transparencyCount > (palettised ? 256U : 0U))
+        return nullptr;
+    const unsigned long long pixelBytes = 1ULL * FreeImage_GetPitch(bitmap.get()) * reply.height;
+    if (reply.pitch != FreeImage_GetPitch(bitmap.get()) || reply.pixelBytes != pixelBytes)
+        return nullptr;
+    const unsigned long long paletteBytes = 1ULL * reply.paletteColors * sizeof(RGBQUAD);
+    struct stat info {};
+    if (fstat(pixelsFd, &info) != 0
+        || static_cast<unsigned long long>(info.st_size) < pixelBytes + paletteBytes + reply.transparencyCount)
+        return nullptr;
+
+    // Mapped only when it is a memfd the decoder can no longer shrink under us (that would
+    // raise SIGBUS here); anything else answers -1.
+    const int seals = fcntl(pixelsFd, F_GET_SEALS);
+    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0)
+        return nullptr;
+    void *mapped = mmap(nullptr, pixelBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, pixelsFd, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    std::memcpy(FreeImage_GetBits(bitmap.get()), mapped, pixelBytes);
+    munmap(mapped, pixelBytes);
+    off_t offset = static_cast<off_t>(pixelBytes);
+    if (paletteBytes && !ReadExactly(pixelsFd, FreeImage_GetPalette(bitmap.get()), paletteBytes, offset))
+        return nullptr;
+    offset += static_cast<off_t>(paletteBytes);
+    if (reply.transparencyCount) {
+        BYTE table[256];
+        if (!ReadExactly(pixelsFd, table, reply.transparencyCount, offset))
+            return nullptr;
+        FreeImage_SetTransparencyTable(bitmap.get(), table, static_cast<int>(reply.transparencyCount));
+    }
+    FreeImage_SetDotsPerMeterX(bitmap.get(), reply.dotsPerMeterX);
+    FreeImage_SetDotsPerMeterY(bitmap.get(), reply.dotsPerMeterY);
+
+    for (int i = 0; i < decoder_protocol::kCaptionCount; ++i) {
+        const auto &caption = PictureLibrary::kCaptionTags[i];
+        if (reply.captionPresent[i]
+            && !PictureLibrary::WriteCaptionTag(bitmap.get(), caption.model, caption.key,
+                                                std::string(captionText, reply.captionBytes[i])))
+            return nullptr;
+        captionText += reply.captionBytes[i];
+    }
+    return bitmap.release();
+}
+
+// This process's environment, with malloc told to back large blocks by huge pages: in a fresh
+// 4 KB-paged bitmap every page costs a fault, which costs more than decoding it twice over.
+std::vector<std::string> DecoderEnvironment()
+{
+    const std::string tunable = "glibc.malloc.hugetlb=1";
+    std::vector<std::string> environment;
+    bool merged = false;
+    for (char **entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        if (text.rfind("GLIBC_TUNABLES=", 0) == 0) {
+            text += ":" + tunable;
+            merged = true;
+        }
+        environment.push_back(std::move(text));
+    }
+    if (!merged)
+        environment.push_back("GLIBC_TUNABLES=" + tunable);
+    return environment;
+}
+
+} // namespace
+
+struct PictureDecoder::Impl {
+    std::string decoderPath;
+    std::chrono::milliseconds timeLimit;
+    std::mutex mutex;
+    std::atomic<pid_t> pid = 0;
+    pid_t owner = 0; // the process that started the decoder; a forked child must not end it
+    int socket = -1;
+    std::vector<char> message = std::vector<char>(decoder_protocol::kMaxReplyBytes);
+
+    bool Start();
+    void Stop();
+    bool Send(const std::string &path);
+    // `unread` is set when the decoder ended without reading the request.
+    FIBITMAP *Receive(bool &unread);
+};
+
+bool PictureDecoder::Impl::Start()
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    // dup2 onto the same number would leave close-on-exec set, so keep the child's end off it.
+    if (ends[1] == decoder_protocol::kSocketFd) {
+        const int moved = fcntl(ends[1], F_DUPFD_CLOEXEC, decoder_protocol::kSocketFd + 1);
+        close(ends[1]);
+        ends[1] = moved;
+    }
+    UniqueFd ours(ends[0]), theirs(ends[1]);
+    if (theirs.get() < 0)
+        return false;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), decoder_protocol::kSocketFd);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // The decoder starts with default signal handling whatever this process has changed.
+    sigset_t noSignals, allSignals;
+    sigemptyset(&noSignals);
+    sigfillset(&allSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char *argv[] = {decoderPath.data(), nullptr};
+    std::vector<std::string> environment = DecoderEnvironment();
+    std::vector<char *> envp;
+    for (auto &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, decoderPath.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed)
+        return false;
+    pid = child;
+    owner = getpid();
+    socket = ours.release();
+    return true;
+}
+
+void PictureDecoder::Impl::Stop()
+{
+    if (socket >= 0)
+        close(socket);
+    socket = -1;
+    if (pid > 0 && owner == getpid()) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pid = 0;
+}
+
+bool PictureDecoder::Impl::Send(const std::string &path)
+{
+    std::vector<char> request(sizeof(decoder_protocol::Request) + path.size());
+    const decoder_protocol::Request header{decoder_protocol::kRequestMagic, static_cast<std::uint32_t>(path.size())};
+    std::memcpy(request.data(), &header, sizeof header);
+    std::memcpy(request.data() + sizeof header, path.data(), path.size());
+    ssize_t sent;
+    do {
+        sent = send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(request.size());
+}
+
+FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
+{
+    unread = false;
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    BitmapPtr early; // allocated from the decoder's hint while it decodes
+    ssize_t received;
+    msghdr header{};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    int pixelsFd = -1;
+    for (;;) {
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                Stop(); // too slow: the picture counts as not loadable
+                return nullptr;
+            }
+            pollfd ready{socket, POLLIN, 0};
+            const int n = poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+            if (n > 0)
+                break;
+            if (n < 0 && errno != EINTR) {
+                Stop();
+                return nullptr;
+            }
+        }
+
+        iovec data{message.data(), message.size()};
+        header = msghdr{};
+        header.msg_iov = &data;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        do {
+            received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
+        } while (received < 0 && errno == EINTR);
+        // A socket closed with our request still in its queue reports a reset; one that read it
+        // and then died (crash, abort, kill) reports end of file.
+        unread = received < 0 && errno == ECONNRESET;
+
+        cmsghdr *c = received > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
+        if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+            std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
+
+        decoder_protocol::Shape shape{};
+        if (received != static_cast<ssize_t>(sizeof shape) || pixelsFd >= 0 || early)
+            break;
+        std::memcpy(&shape, message.data(), sizeof shape);
+        if (shape.magic != decoder_protocol::kShapeMagic)
+            break;
+        early = AllocateShape(shape.imageType, shape.width, shape.height, shape.bpp, shape.redMask, shape.greenMask,
+                              shape.blueMask);
+    }
+    const UniqueFd pixels(pixelsFd);
+
+    Reply reply{};
+    if (received < static_cast<ssize_t>(sizeof reply) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+        Stop();
+        return nullptr;
+    }
+    std::memcpy(&reply, message.data(), sizeof reply);
+    std::size_t captionBytes = 0;
+    bool sound = reply.magic == decoder_protocol::kReplyMagic && reply.loaded <= 1;
+    for (int i = 0; i < decoder_protocol::kCaptionCount; ++i) {
+        sound = sound && reply.captionPresent[i] <= 1 && reply.captionBytes[i] <= decoder_protocol::kMaxCaptionBytes
+             && (reply.captionPresent[i] || reply.captionBytes[i] == 0);
+        captionBytes += reply.captionBytes[i];
+    }
+    if (!sound || static_cast<std::size_t>(received) != sizeof reply + captionBytes) {
+        Stop();
+        return nullptr;
+    }
+    if (!reply.loaded)
+        return nullptr;
+    FIBITMAP *bitmap = RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply, std::move(early));
+    if (!bitmap)
+        Stop(); // a reply that does not add up: trust this decoder no further
+    return bitmap;
+}
+
+PictureDecoder::PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit)
+    : impl(std::make_unique<Impl>())
+{
+    impl->decoderPath = std::move(decoderPath);
+    impl->timeLimit = timeLimit;
+}
+
+PictureDecoder::~PictureDecoder() { impl->Stop(); }
+
+PictureDecoder &PictureDecoder::Shared()
+{
+    static PictureDecoder decoder(DefaultDecoderPath());
+    return decoder;
+}
+
+std::string PictureDecoder::DefaultDecoderPath()
+{
+    std::error_code error;
+    const auto beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "galvizer-decoder";
+    if (!error && access(beside.c_str(), X_OK) == 0)
+        return beside.string();
+    return GALVIZER_DECODER_FALLBACK;
+}
+
+FIBITMAP *PictureDecoder::Load(const char *path)
+{
+    const std::lock_guard<std::mutex> lock(impl->mutex);
+    if (!path || !*path)
+        return nullptr;
+    // The decoder keeps the working folder it started in; this process may have moved since.
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error || absolute.size() > decoder_protocol::kMaxPathBytes)
+        return nullptr;
+    PictureLibrary::Initialise();
+    // A decoder that died while idle is found out by the send or by a request it never read;
+    // one fresh start is tried then. One that died on the picture gives null.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (impl->socket < 0 && !impl->Start())
+            return nullptr;
+        if (!impl->Send(absolute)) {
+            impl->Stop();
+            continue;
+        }
+        bool unread = false;
+        FIBITMAP *bitmap = impl->Receive(unread);
+        if (!unread)
+            return bitmap;
+    }
+    return nullptr;
+}
+
+pid_t PictureDecoder::DecoderProcessId() const { return impl->pid; }

@@ -1,0 +1,38 @@
+// The program's side of the decoder process: sends one picture path at a time to a child process
+// (galvizer-decoder) that decodes it with FreeImage, and rebuilds the answer as a FIBITMAP here.
+// A decoder that crashes, is killed or overruns the time limit costs only the picture it was
+// decoding; the next request starts a fresh one. Thread-safe: requests are served one at a time.
+#pragma once
+
+#include <FreeImage.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+class PictureDecoder {
+public:
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
+
+    // The decoder is started on the first request, not here.
+    explicit PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+    ~PictureDecoder(); // ends the decoder
+    PictureDecoder(const PictureDecoder &) = delete;
+    PictureDecoder &operator=(const PictureDecoder &) = delete;
+
+    // The instance LoadImageFile uses, on DefaultDecoderPath(); lives until the process exits.
+    static PictureDecoder &Shared();
+    // "galvizer-decoder" beside the running executable, else the path the build gave.
+    static std::string DefaultDecoderPath();
+
+    // The decoded picture, owned by the caller, or null when it cannot be loaded.
+    FIBITMAP *Load(const char *path);
+
+    // Process id of the running decoder, 0 when none runs (for diagnostics and tests).
+    pid_t DecoderProcessId() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};

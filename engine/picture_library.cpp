@@ -1,0 +1,143 @@
+#include "engine/picture_library.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void DLL_CALLCONV ReportLibraryMessage(FREE_IMAGE_FORMAT format, const char *message)
+{
+    // The library never prints on its own; its complaints only help a developer reading stderr.
+    const char *name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
+    std::clog << "FreeImage" << (name ? " (" : "") << (name ? name : "") << (name ? ")" : "")
+              << ": " << (message ? message : "") << '\n';
+}
+
+// Length of the valid UTF-8 sequence starting at text[i], or 0 when none starts there.
+std::size_t Utf8SequenceLength(const unsigned char *text, std::size_t size, std::size_t i)
+{
+    const unsigned char lead = text[i];
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // overlong
+        if (lead == 0xED)
+            high = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90; // overlong
+        if (lead == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (size - i < length || text[i + 1] < low || text[i + 1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((text[i + k] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool IsValidUtf8(const std::string &bytes)
+{
+    const auto *text = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8SequenceLength(text, bytes.size(), i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+struct TagDeleter {
+    void operator()(FITAG *tag) const { FreeImage_DeleteTag(tag); }
+};
+
+} // namespace
+
+void PictureLibrary::Initialise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_SetOutputMessage(ReportLibraryMessage); });
+}
+
+bool PictureLibrary::IsAcceptedFormat(FREE_IMAGE_FORMAT format)
+{
+    switch (format) {
+    case FIF_BMP:
+    case FIF_ICO:
+    case FIF_JPEG:
+    case FIF_PNG:
+    case FIF_GIF:
+    case FIF_TIFF:
+    case FIF_TARGA:
+    case FIF_WEBP:
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<std::string> PictureLibrary::ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
+                                                          const char *key)
+{
+    FITAG *tag = nullptr;
+    if (!bitmap || !FreeImage_GetMetadata(model, bitmap, key, &tag) || !tag)
+        return std::nullopt;
+    const auto *value = static_cast<const char *>(FreeImage_GetTagValue(tag));
+    if (!value)
+        return std::string();
+    // The value buffer holds the tag's length in bytes; some writers count the NUL, some do not.
+    const std::size_t limit = std::min<std::size_t>(FreeImage_GetTagCount(tag), FreeImage_GetTagLength(tag));
+    return ToUtf8(std::string(value, strnlen(value, limit)));
+}
+
+bool PictureLibrary::WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,
+                                     const std::string &text)
+{
+    std::unique_ptr<FITAG, TagDeleter> tag(FreeImage_CreateTag());
+    if (!bitmap || !tag)
+        return false;
+    // Stored with its NUL, as the library's own readers store ASCII tags.
+    const auto size = static_cast<DWORD>(text.size() + 1);
+    return FreeImage_SetTagKey(tag.get(), key) && FreeImage_SetTagType(tag.get(), FIDT_ASCII)
+        && FreeImage_SetTagCount(tag.get(), size) && FreeImage_SetTagLength(tag.get(), size)
+        && FreeImage_SetTagValue(tag.get(), text.c_str())
+        && FreeImage_SetMetadata(model, bitmap, key, tag.get());
+}
+
+std::string PictureLibrary::ToUtf8(const std::string &bytes)
+{
+    if (IsValidUtf8(bytes))
+        return bytes;
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | (u >> 6));
+            text += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return text;
+}

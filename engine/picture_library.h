@@ -1,0 +1,51 @@
+// Process-wide FreeImage set-up and the few library facts every caller must respect.
+// Stateless apart from the one-time initialisation; callable from any thread.
+#pragma once
+
+#include <FreeImage.h>
+
+#include <optional>
+#include <string>
+
+class PictureLibrary {
+public:
+    // Keys of the three caption tags, spelt as this FreeImage build stores them.
+    static constexpr const char *kCommentKey = "Comment";              // FIMD_COMMENTS
+    static constexpr const char *kDescriptionKey = "ImageDescription"; // FIMD_EXIF_MAIN
+    static constexpr const char *kIptcCaptionKey = "Caption-Abstract"; // FIMD_IPTC (not "Caption/Abstract")
+    static constexpr const char *kOrientationKey = "Orientation";      // FIMD_EXIF_MAIN
+
+    struct CaptionTag {
+        FREE_IMAGE_MDMODEL model;
+        const char *key;
+    };
+    // The caption tags, in the order of their caption types (comment, EXIF, IPTC).
+    static constexpr CaptionTag kCaptionTags[] = {
+        {FIMD_COMMENTS, kCommentKey},
+        {FIMD_EXIF_MAIN, kDescriptionKey},
+        {FIMD_IPTC, kIptcCaptionKey},
+    };
+
+    // Pictures larger than this are refused before their pixels are allocated.
+    static constexpr unsigned long long kMaxPixels = 200'000'000ULL;
+
+    // Installs the output-message handler once; later calls do nothing.
+    static void Initialise();
+
+    // The formats the program decodes. Formats outside this list are refused even when the
+    // library could read them: several of their loaders crash on damaged files.
+    static bool IsAcceptedFormat(FREE_IMAGE_FORMAT format);
+
+    // The text of a caption tag, in UTF-8, or nothing when the bitmap has no such tag.
+    // Reads at most the tag's count of bytes and stops at the first NUL; text that is not valid
+    // UTF-8 is taken as ISO-8859-1 (common in IPTC). Never calls FreeImage_TagToString.
+    static std::optional<std::string> ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
+                                                     const char *key);
+
+    // Stores text as an ASCII tag of the model, replacing a tag of that key. False on failure.
+    static bool WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,
+                                const std::string &text);
+
+    // `bytes` unchanged when it is valid UTF-8, else each byte taken as an ISO-8859-1 character.
+    static std::string ToUtf8(const std::string &bytes);
+};

@@ -1,0 +1,125 @@
+// A decoder that answers each request, named by its file name, with a chosen reply: one sound
+// picture ("valid") or one kind of lie. Lets the tests check that the program trusts nothing.
+#include "engine/decoder_protocol.h"
+
+#include <FreeImage.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace decoder_protocol;
+
+namespace {
+
+int Memfd(const std::string &bytes, off_t size, bool seal)
+{
+    const int fd = memfd_create("fake", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (ftruncate(fd, size) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        _exit(2);
+    if (seal)
+        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK);
+    return fd;
+}
+
+void Send(const Reply &reply, const std::string &captions, int fd)
+{
+    std::string message(reinterpret_cast<const char *>(&reply), sizeof reply);
+    message += captions;
+    iovec data{message.data(), message.size()};
+    msghdr header{};
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (fd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        cmsghdr *c = CMSG_FIRSTHDR(&header);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    sendmsg(kSocketFd, &header, MSG_NOSIGNAL);
+    if (fd >= 0)
+        close(fd);
+}
+
+void Answer(const std::string &name)
+{
+    // The sound picture: 2 x 1, 24 bits, red then green (bytes in B, G, R order), rows of 8 bytes.
+    Reply reply{};
+    reply.magic = kReplyMagic;
+    reply.loaded = 1;
+    reply.imageType = FIT_BITMAP;
+    reply.width = 2;
+    reply.height = 1;
+    reply.bpp = 24;
+    reply.pitch = 8;
+    reply.redMask = FI_RGBA_RED_MASK;
+    reply.greenMask = FI_RGBA_GREEN_MASK;
+    reply.blueMask = FI_RGBA_BLUE_MASK;
+    reply.pixelBytes = 8;
+    reply.captionPresent[0] = 1;
+    reply.captionBytes[0] = 5;
+    std::string captions = "hello";
+    std::string pixels("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8);
+    off_t size = 8;
+    bool seal = true, withFd = true;
+
+    if (name == "exit-silently")
+        _exit(0);
+    if (name == "bad-magic")
+        reply.magic = kRequestMagic;
+    if (name == "over-pixel-limit") { // 1-bit rows of 2504 bytes
+        reply.width = 20001, reply.height = 10000, reply.bpp = 1, reply.pitch = 2504;
+        reply.paletteColors = 2;
+        reply.pixelBytes = 2504ULL * 10000;
+        size = static_cast<off_t>(reply.pixelBytes + 8);
+    }
+    if (name == "pitch-lie")
+        reply.pitch = 6, reply.pixelBytes = 6;
+    if (name == "bpp-lie")
+        reply.bpp = 23;
+    if (name == "type-lie")
+        reply.imageType = 99;
+    if (name == "palette-missing")
+        reply.bpp = 8, reply.pitch = 4, reply.pixelBytes = 4;
+    if (name == "memfd-too-small")
+        size = 4, pixels.resize(4);
+    if (name == "memfd-unsealed")
+        seal = false;
+    if (name == "no-memfd")
+        withFd = false;
+    if (name == "not-a-memfd") { // a file this process could cut short later
+        Send(reply, captions, open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+        return;
+    }
+    if (name == "caption-too-long")
+        reply.captionBytes[0] = kMaxCaptionBytes + 1, captions.assign(kMaxCaptionBytes + 1, 'x');
+    if (name == "caption-length-mismatch")
+        reply.captionBytes[0] = 50;
+    if (name == "caption-without-tag")
+        reply.captionPresent[0] = 0;
+    Send(reply, captions, withFd ? Memfd(pixels, size, seal) : -1);
+}
+
+} // namespace
+
+int main()
+{
+    std::vector<char> request(sizeof(Request) + kMaxPathBytes);
+    for (;;) {
+        const ssize_t received = recv(kSocketFd, request.data(), request.size(), 0);
+        if (received < static_cast<ssize_t>(sizeof(Request)))
+            return 0;
+        const std::string path(request.data() + sizeof(Request), static_cast<std::size_t>(received) - sizeof(Request));
+        Answer(path.substr(path.rfind('/') + 1)); // the program sends absolute paths
+
+    }
+}

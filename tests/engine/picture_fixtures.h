@@ -1,0 +1,171 @@
+// Small pictures made by the tests: a JPEG of four coloured quarters and hand-built EXIF blocks.
+#pragma once
+
+#include <FreeImage.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+inline std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+enum Quarter : char { Red = 'R', Green = 'G', Blue = 'B', White = 'W', Unclear = '?' };
+
+// Red top left, green top right, blue bottom left, white bottom right; 48 x 32 unless told.
+inline FIBITMAP *MakeQuarters(int width = 48, int height = 32)
+{
+    FIBITMAP *bitmap = FreeImage_Allocate(width, height, 24);
+    for (int y = 0; y < height; ++y)     // y counts from the top
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            RGBQUAD c{};
+            c.rgbRed = right == bottom ? 255 : 0;
+            c.rgbGreen = right ? 255 : 0;
+            c.rgbBlue = bottom ? 255 : 0;
+            FreeImage_SetPixelColor(bitmap, x, height - 1 - y, &c); // rows are stored bottom up
+        }
+    return bitmap;
+}
+
+// The colour near the centre of a quarter, (0,0) the top left one, (1,1) the bottom right.
+inline Quarter QuarterAt(FIBITMAP *bitmap, int column, int row)
+{
+    const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+    const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    const int x = width / 4 + column * width / 2;
+    const int yFromTop = height / 4 + row * height / 2;
+    RGBQUAD c{};
+    if (!FreeImage_GetPixelColor(bitmap, x, height - 1 - yFromTop, &c))
+        return Unclear;
+    const auto on = [](BYTE v) { return v > 200; };
+    const auto off = [](BYTE v) { return v < 55; };
+    if (on(c.rgbRed) && off(c.rgbGreen) && off(c.rgbBlue))
+        return Red;
+    if (off(c.rgbRed) && on(c.rgbGreen) && off(c.rgbBlue))
+        return Green;
+    if (off(c.rgbRed) && off(c.rgbGreen) && on(c.rgbBlue))
+        return Blue;
+    if (on(c.rgbRed) && on(c.rgbGreen) && on(c.rgbBlue))
+        return White;
+    return Unclear;
+}
+
+// The four quarters read row by row: "RGBW" for the picture as made.
+inline std::string Quarters(FIBITMAP *bitmap)
+{
+    return {static_cast<char>(QuarterAt(bitmap, 0, 0)), static_cast<char>(QuarterAt(bitmap, 1, 0)),
+            static_cast<char>(QuarterAt(bitmap, 0, 1)), static_cast<char>(QuarterAt(bitmap, 1, 1))};
+}
+
+// JPEG bytes of a bitmap, at a quality that keeps the quarters' colours clean.
+inline std::string JpegBytes(FIBITMAP *bitmap, const std::string &scratchPath)
+{
+    FreeImage_Save(FIF_JPEG, bitmap, scratchPath.c_str(), JPEG_QUALITYSUPERB | JPEG_SUBSAMPLING_444);
+    return ReadFile(scratchPath);
+}
+
+// One IFD entry as written in a big-endian TIFF block.
+struct IfdEntry {
+    std::uint16_t tag;
+    std::uint16_t type; // 2 ASCII, 3 SHORT, 4 LONG
+    std::uint32_t count;
+    std::string value; // up to 4 bytes are stored in the entry, longer values after the IFD
+};
+
+inline void PutBig(std::string &out, std::uint32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+inline std::string Short(std::uint16_t v)
+{
+    std::string s;
+    PutBig(s, v, 2);
+    return s;
+}
+
+inline std::string Long(std::uint32_t v)
+{
+    std::string s;
+    PutBig(s, v, 4);
+    return s;
+}
+
+// A big-endian TIFF block with IFD0 holding the entries; `claimedCount` overrides the
+// number of entries the IFD says it has.
+inline std::string TiffBlock(const std::vector<IfdEntry> &entries, int claimedCount = -1)
+{
+    std::string tiff = "MM";
+    PutBig(tiff, 42, 2);
+    PutBig(tiff, 8, 4);
+    PutBig(tiff, claimedCount < 0 ? static_cast<std::uint32_t>(entries.size()) : static_cast<std::uint32_t>(claimedCount), 2);
+    std::uint32_t extraOffset = static_cast<std::uint32_t>(8 + 2 + 12 * entries.size() + 4);
+    std::string extra;
+    for (const auto &e : entries) {
+        PutBig(tiff, e.tag, 2);
+        PutBig(tiff, e.type, 2);
+        PutBig(tiff, e.count, 4);
+        if (e.value.size() <= 4) {
+            tiff += e.value + std::string(4 - e.value.size(), '\0');
+        } else {
+            PutBig(tiff, extraOffset + static_cast<std::uint32_t>(extra.size()), 4);
+            extra += e.value;
+        }
+    }
+    PutBig(tiff, 0, 4); // no next IFD
+    return tiff + extra;
+}
+
+// The JPEG with an APP1 EXIF segment holding the TIFF block, put right after SOI.
+inline std::string WithExif(const std::string &jpeg, const std::string &tiff)
+{
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    std::string segment = "\xFF\xE1";
+    PutBig(segment, static_cast<std::uint32_t>(payload.size() + 2), 2);
+    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
+inline IfdEntry OrientationEntry(std::uint16_t value) { return {0x0112, 3, 1, Short(value)}; }
+
+// A Windows bitmap of the given size whose bits are `bits` (often far fewer than it claims).
+// Compression 1 is RLE8, where "\0\x01" alone ends the picture.
+inline std::string Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t bpp, std::uint32_t compression = 0,
+                       const std::string &bits = {})
+{
+    auto little = [](std::string &out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const std::uint32_t paletteBytes = bpp <= 8 ? 4U << bpp : 0;
+    std::string bmp = "BM";
+    little(bmp, static_cast<std::uint32_t>(54 + paletteBytes + bits.size()), 4);
+    little(bmp, 0, 4);
+    little(bmp, 54 + paletteBytes, 4); // offset of the bits
+    little(bmp, 40, 4);
+    little(bmp, width, 4);
+    little(bmp, height, 4);
+    little(bmp, 1, 2);
+    little(bmp, bpp, 2);
+    little(bmp, compression, 4);
+    little(bmp, 0, 4 * 5); // sizes and colours left to their defaults
+    bmp += std::string(paletteBytes, '\xFF');
+    return bmp + bits;
+}
+
+} // namespace fixtures
