@@ -23,7 +23,8 @@ struct ResizerRecord;
 // Decodes a picture file; the bitmap belongs to the caller, null when it cannot be loaded.
 using PictureLoader = std::function<FIBITMAP *(const char *path)>;
 
-// Everything runs on the user-interface thread; workers only scale their own record.
+// Everything runs on the user-interface thread; workers only scale their own record. One run
+// object at a time: it takes the workers' process-wide log (SetResizerLog) for its window.
 //
 // Closing contract: a worker in flight still hands its picture back to this object. Before the
 // window goes it calls CloseQuery: when that answers false the run has been stopped (no further
