@@ -1,0 +1,403 @@
+#include "ui/albumRun.h"
+
+#include <optional>
+#include <utility>
+
+#include "engine/galvHtmlWriter.h"
+#include "engine/mtResizer.h"
+#include "engine/options.h"
+#include "engine/picture_library.h"
+#include "engine/resizer_record.h"
+#include "engine/string_utils.h"
+#include "platform/core/clock.h"
+#include "platform/widgets/handler_sequencer.h"
+
+namespace {
+
+const char *const kIndexName = "index.html";
+const char *const kImagesFolder = "images/";
+const char *const kThumbnailsFolder = "thumbnails/";
+const char *const kDefaultStyleSheet = "galvizer.css";
+const char *const kStylesFolder = "styles/";
+const unsigned kLoadAttempts = 3;
+const unsigned kLoadPauseMs = 100;
+const unsigned kPicturePauseMs = 10;
+
+// Holds a critical section for one scope (the lock class has no guard of its own).
+class SectionLock {
+public:
+    explicit SectionLock(kelp::critical_section &section) : section(section) { section.enter(); }
+    ~SectionLock() { section.leave(); }
+    SectionLock(const SectionLock &) = delete;
+    SectionLock &operator=(const SectionLock &) = delete;
+
+private:
+    kelp::critical_section &section;
+};
+
+// "a.jpg" with 7 -> "a_007.jpg"; a name without a dot gets the counter at its end.
+std::string CountedName(const std::string &name, int counter)
+{
+    std::string suffix = std::to_string(counter);
+    suffix = "_" + std::string(3 - suffix.size(), '0') + suffix;
+    const std::string::size_type dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return name + suffix;
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// A style name comes from a project file: it must name one folder inside styles/.
+bool IsSafeStyleName(const std::string &style)
+{
+    return style.find('/') == std::string::npos && style != "." && style != "..";
+}
+
+// The JPEG saver takes 24-bit colour and 8-bit grey only.
+bool JpegCanTake(FIBITMAP *bitmap)
+{
+    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP)
+        return false;
+    const unsigned bpp = FreeImage_GetBPP(bitmap);
+    return bpp == 24 || (bpp == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISBLACK);
+}
+
+FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
+{
+    if (FreeImage_GetImageType(bitmap) == FIT_BITMAP || FreeImage_GetImageType(bitmap) == FIT_RGB16
+        || FreeImage_GetImageType(bitmap) == FIT_RGBA16)
+        return FreeImage_ConvertTo24Bits(bitmap);
+    FIBITMAP *standard = FreeImage_ConvertToStandardType(bitmap, TRUE);
+    if (!standard)
+        return nullptr;
+    FIBITMAP *converted = FreeImage_ConvertTo24Bits(standard);
+    FreeImage_Unload(standard);
+    return converted;
+}
+
+// Saves as JPEG without the source's EXIF block: the pixels may already have been turned
+// upright, and a copied orientation tag would make a browser turn them a second time.
+bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
+{
+    FIBITMAP *converted = JpegCanTake(bitmap) ? nullptr : ConvertForJpeg(bitmap);
+    FIBITMAP *toSave = converted ? converted : bitmap;
+    if (!converted && !JpegCanTake(bitmap))
+        return false;
+    FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
+    FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
+    const bool saved = FreeImage_Save(FIF_JPEG, toSave, path.c_str(), quality) == TRUE;
+    if (converted)
+        FreeImage_Unload(converted);
+    return saved;
+}
+
+} // namespace
+
+AlbumRun::AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader)
+    : state(state), window(window), loader(std::move(loader)),
+      sequencer(std::make_unique<HandlerSequencer>()), alive(std::make_shared<bool>(true))
+{
+    SetResizerLog([this](const std::string &line) { this->window.AppendLog(line); });
+}
+
+AlbumRun::~AlbumRun()
+{
+    *alive = false;
+    SetResizerLog(nullptr);
+}
+
+int AlbumRun::InFlight() const
+{
+    return static_cast<int>(inFlight.size());
+}
+
+void AlbumRun::GoBtnClick()
+{
+    if (state.running) {
+        Stop();
+        return;
+    }
+    // Their handlers would step this run's progress and share its names.
+    if (!inFlight.empty()) {
+        window.ShowInformation("The pictures of the stopped run are still being saved. "
+                               "Press Go again when they are done.");
+        return;
+    }
+    int selected = 0;
+    for (auto it = state.project.PicturesBegin(); it != state.project.PicturesEnd(); ++it)
+        if ((*it)->IsSelected())
+            ++selected;
+    if (selected == 0) {
+        window.ShowInformation("No pictures have been selected to Galvize");
+        return;
+    }
+
+    window.ClearLog();
+    state.usedNames.clear();
+    state.indexName = kIndexName;
+    state.running = true;
+    state.stopRequested = false;
+
+    window.SetGoCaption("Stop");
+    window.EnableOutputPage(false);
+    window.EnableProjectMenus(false);
+    window.SetProgressCaption("Processing...");
+    window.SetBusyAnimation(true);
+
+    state.project.SetOutputFolder(window.OutputFolderText());
+    outputFolder = state.project.GetOutputFolder(true);
+
+    if (CreateOutputFolders())
+        state.overwrite = false;
+    else
+        state.overwrite = window.AskYesNo("Folder already exists. Overwrite existing files in the folder?");
+
+    CopyStyleFiles();
+    window.SetProgress(0, selected);
+
+    const int n = window.PictureListCount();
+    const unsigned threads = GetOptions()->GetThreads();
+    unsigned started = 0;
+    state.nextIndex = 0;
+    while (state.nextIndex < n && started < threads)
+        if (StartNextPicture())
+            ++started;
+    // No picture could be loaded: no handler will end the run.
+    if (started == 0 && state.running)
+        EndRun();
+}
+
+void AlbumRun::Stop()
+{
+    state.running = false;
+    state.stopRequested = true;
+    window.SetGoCaption("Go!");
+    window.EnableOutputPage(true);
+    window.EnableProjectMenus(true);
+    window.ShowNextPage();
+    window.SetBusyAnimation(false);
+}
+
+bool AlbumRun::StartNextPicture()
+{
+    const int n = window.PictureListCount();
+    for (;;) {
+        std::int32_t i;
+        state.indexLock.enter();
+        do {
+            i = state.nextIndex++;
+        } while (i < n && !(static_cast<unsigned>(i) < state.project.GetPictureCount()
+                            && state.project.GetPicture(static_cast<unsigned>(i))->IsSelected()));
+        state.indexLock.leave();
+        if (state.stopRequested || i >= n)
+            return false;
+
+        const PictureRecordPtr picture = state.project.GetPicture(static_cast<unsigned>(i));
+        auto record = std::make_shared<ResizerRecord>(i, picture->sourcePath.c_str());
+        for (unsigned attempt = 0; attempt < kLoadAttempts && !record->srcDib; ++attempt) {
+            record->srcDib = loader(picture->sourcePath.c_str());
+            Sleep(kLoadPauseMs);
+        }
+        if (!record->srcDib) {
+            window.AppendLog("Unable to load file " + record->fileName);
+            picture->processedOk = false;
+            window.StepProgress();
+            continue;
+        }
+
+        auto *resizer = new TResizer(record.get(), static_cast<std::uint32_t>(window.MaxFullWidth()),
+                                     static_cast<std::uint32_t>(window.MaxThumbWidth()));
+        // The handler keeps the record alive for a worker that ends after the run is gone.
+        resizer->SetOnTerminate([this, alive = alive, record](TThread *sender) {
+            if (*alive)
+                ResizerTerminated(sender);
+        });
+        inFlight[record.get()] = InFlightPicture{record, picture};
+        resizer->Start();
+        return true;
+    }
+}
+
+void AlbumRun::ResizerTerminated(TThread *sender)
+{
+    ResizerRecord *record = static_cast<TResizer *>(sender)->GetRecord();
+    if (!inFlight.count(record))
+        return;
+    // Never inside another picture's handling, even when that one lets the window process events.
+    sequencer->Run([this, record] { PictureHandled(record); });
+}
+
+void AlbumRun::PictureHandled(ResizerRecord *record)
+{
+    const auto entry = inFlight.find(record);
+    if (entry == inFlight.end())
+        return;
+    const PictureRecordPtr picture = entry->second.picture;
+    {
+        SectionLock lock(state.outputLock);
+        window.StepProgress();
+        window.SetProgressCaption("Processing " + std::to_string(window.ProgressPosition()) + " of "
+                                  + std::to_string(window.ProgressMaximum()));
+        window.ProcessMessages();
+
+        picture->thumbWidth = record->thumbWidth;
+        picture->thumbHeight = record->thumbHeight;
+        picture->fullWidth = record->fullWidth;
+        picture->fullHeight = record->fullHeight;
+        picture->processedOk = record->ok;
+        picture->index = record->index;
+        ReadMetadataCaptions(record->srcDib, *picture);
+
+        // A picture whose outputs are not all on disk is not published: the album links nothing missing.
+        if (!SavePicture(*record, *picture) && record->ok) {
+            picture->processedOk = false;
+            window.AppendLog("Error processing " + record->fileName);
+        }
+        inFlight.erase(entry); // frees the record, unless its worker has not let go of it yet
+        Sleep(kPicturePauseMs);
+    }
+
+    if (!StartNextPicture() && state.running && window.ProgressPosition() == window.ProgressMaximum())
+        EndRun();
+    if (inFlight.empty() && closeAgain)
+        QMetaObject::invokeMethod(sequencer.get(), std::exchange(closeAgain, nullptr), Qt::QueuedConnection);
+}
+
+bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
+{
+    // A name that cannot be made unique saves nothing, so that no file of a folder the user
+    // would not have overwritten is replaced.
+    const bool named = MakeUniqueOutputName(picture.thumbName) && MakeUniqueOutputName(picture.imageName)
+        && MakeUniqueOutputName(picture.pageName);
+    if (!named)
+        return false;
+    bool written = true;
+    if (record.thumbDib)
+        written = SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality())
+            && written;
+    if (record.fullDib)
+        written = SaveJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality())
+            && written;
+    else
+        written = CopyFileBinary(picture.sourcePath, outputFolder + picture.imageName) && written;
+    return written;
+}
+
+void AlbumRun::EndRun()
+{
+    bool indexWritten = true;
+    try {
+        WriteIndexPage(window.MaxThumbWidth());
+    } catch (int) {
+        indexWritten = false;
+    }
+    window.SetBusyAnimation(false);
+    window.EnableOutputPage(true);
+    window.EnableProjectMenus(true);
+    window.ShowNextPage();
+    state.running = false;
+    window.SetGoCaption("Go!");
+    if (!indexWritten)
+        window.ShowInformation("The album's pages could not all be written in " + outputFolder);
+}
+
+bool AlbumRun::CreateOutputFolders()
+{
+    const std::string &folder = outputFolder;
+    bool created = false;
+    std::error_code error;
+    // The text before each "/" names a folder; the root (before the leading "/") always exists.
+    for (std::string::size_type slash = folder.find('/'); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (part.empty() || PathExists(part))
+            continue;
+        std::filesystem::create_directory(part, error);
+        created = true;
+    }
+    for (const char *sub : {kImagesFolder, kThumbnailsFolder})
+        if (!PathExists(folder + sub))
+            std::filesystem::create_directory(folder + sub, error);
+    return created;
+}
+
+void AlbumRun::CopyStyleFiles()
+{
+    const std::string &style = state.project.GetStyle();
+    const std::string &destination = outputFolder;
+    if (style.empty()) {
+        CopyFileBinary(window.ProgramFolder() + kDefaultStyleSheet, destination + kDefaultStyleSheet);
+        return;
+    }
+    if (!IsSafeStyleName(style))
+        return;
+    ForEachFileInFolder(window.ProgramFolder() + kStylesFolder + style, CopyStyleToDest(destination));
+}
+
+bool AlbumRun::MakeUniqueOutputName(std::string &name)
+{
+    const std::string &folder = outputFolder;
+    const auto isFree = [&](const std::string &candidate) {
+        return !state.usedNames.count(candidate) && !PathExists(folder + candidate);
+    };
+    std::string chosen;
+    if (state.overwrite && !state.usedNames.count(name)) {
+        chosen = name;
+    } else if (isFree(name)) {
+        chosen = name;
+    } else {
+        for (int counter = 0; counter < 1000 && chosen.empty(); ++counter)
+            if (isFree(CountedName(name, counter)))
+                chosen = CountedName(name, counter);
+        if (chosen.empty())
+            return false;
+    }
+    // Also under overwrite: a second picture of this run must not take the same name.
+    state.usedNames.insert(chosen);
+    name = chosen;
+    return true;
+}
+
+void AlbumRun::WriteIndexPage(int thumbBox)
+{
+    std::string name = kIndexName;
+    if (!MakeUniqueOutputName(name))
+        throw -1;
+    state.indexName = name;
+    GalvHtmlWriter writer(outputFolder + name);
+    writer.Write(state.project.GetTitle(), state.project.GetHeading(), state.project.GetDescription(),
+                 state.project.PicturesBegin(), state.project.PicturesEnd(), thumbBox);
+}
+
+void AlbumRun::ViewBtnClick()
+{
+    window.OpenWithDefaultHandler(state.project.GetOutputFolder(true) + state.indexName);
+}
+
+bool AlbumRun::CloseQuery(std::function<void()> closeAgainHandler)
+{
+    if (inFlight.empty())
+        return true;
+    if (state.running)
+        Stop();
+    closeAgain = std::move(closeAgainHandler);
+    return false;
+}
+
+void CopyStyleToDest::operator()(const std::string &folder, const FolderEntry &entry) const
+{
+    if (!entry.directory && IDiffers(entry.name, "preview.jpg"))
+        CopyFileBinary(folder + entry.name, destination + entry.name);
+}
+
+void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture)
+{
+    if (!bitmap)
+        return;
+    // The tags come in the order of their caption types, from the comment (1) on.
+    int caption = mdComment;
+    for (const PictureLibrary::CaptionTag &tag : PictureLibrary::kCaptionTags) {
+        if (std::optional<std::string> text = PictureLibrary::ReadCaptionTag(bitmap, tag.model, tag.key))
+            picture.captions[static_cast<std::size_t>(caption)] = std::move(*text);
+        ++caption;
+    }
+}

@@ -1,0 +1,130 @@
+// The album generation run: Go/Stop on page 4, the workers' results saved on the user-interface
+// thread, the index page, and View on page 5. It reaches the window only through RunWindow.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <FreeImage.h>
+
+#include "engine/image_loader.h"
+#include "engine/picture_record.h"
+#include "ui/mainFormImpl.h"
+#include "ui/runWindow.h"
+
+class HandlerSequencer;
+class TThread;
+struct ResizerRecord;
+
+// Decodes a picture file; the bitmap belongs to the caller, null when it cannot be loaded.
+using PictureLoader = std::function<FIBITMAP *(const char *path)>;
+
+// Everything runs on the user-interface thread; workers only scale their own record. One run
+// object at a time: it takes the workers' process-wide log (SetResizerLog) for its window.
+//
+// Closing contract: a worker in flight still hands its picture back to this object. Before the
+// window goes it calls CloseQuery: when that answers false the run has been stopped (no further
+// picture starts), and once the last picture in flight has been saved `closeAgain` is called
+// from the event loop, where the window closes for good. The user-interface thread never waits
+// for a worker on the way. Destroying the run with pictures in flight does not crash: their
+// results are then dropped unsaved (and after TThread::ShutDown no result arrives at all).
+class AlbumRun {
+public:
+    AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader = LoadImageFile);
+    ~AlbumRun();
+    AlbumRun(const AlbumRun &) = delete;
+    AlbumRun &operator=(const AlbumRun &) = delete;
+
+    // Go, or Stop while a run is going. Go is refused, with a message, while pictures of a
+    // stopped run are still being saved.
+    void GoBtnClick();
+    // Opens the index page the last run wrote with the desktop's default handler.
+    void ViewBtnClick();
+
+    // Pictures handed to workers whose results have not been saved yet.
+    int InFlight() const;
+    // True: nothing is in flight, close now. False: see the closing contract above.
+    bool CloseQuery(std::function<void()> closeAgain);
+
+    // The run's steps, public for tests. They work in the output folder that the last Go took
+    // from the project.
+    // Starts the next selected picture on a worker; false when none was started.
+    bool StartNextPicture();
+    // The termination handler of every worker the run starts.
+    void ResizerTerminated(TThread *sender);
+    // Creates the output folder and its two subfolders; true when the output folder had to be made.
+    bool CreateOutputFolders();
+    // Copies the chosen style's files (or the default style sheet) into the output folder.
+    void CopyStyleFiles();
+    // Makes an output name (relative to the output folder) unique for the run and records it.
+    // False, the name unchanged, when the name and all 1000 counted variants are taken.
+    bool MakeUniqueOutputName(std::string &name);
+    // Writes the index page under a unique name, and every picture page; throws the int -1 when
+    // no name is free or the writer fails.
+    void WriteIndexPage(int thumbBox);
+
+private:
+    struct InFlightPicture {
+        std::shared_ptr<ResizerRecord> record; // shared with the worker's termination handler
+        PictureRecordPtr picture;
+    };
+
+    void Stop();
+    void EndRun();
+    bool SavePicture(const ResizerRecord &record, PictureRecord &picture);
+    void PictureHandled(ResizerRecord *record);
+
+    TfrmMainImpl &state;
+    RunWindow &window;
+    PictureLoader loader;
+    std::unique_ptr<HandlerSequencer> sequencer;
+    // Keyed by the worker's record; the pictures are kept so that a project changed after Stop
+    // (New, Load, reordering) cannot redirect a result to another picture.
+    std::map<ResizerRecord *, InFlightPicture> inFlight;
+    // The project's output folder as Go took it, with its trailing "/": pictures still in flight
+    // after Stop are saved there even when the project has changed since.
+    std::string outputFolder;
+    std::function<void()> closeAgain;
+    // Cleared by the destructor: a worker ending later finds the run gone.
+    std::shared_ptr<bool> alive;
+};
+
+// What ForEachFileInFolder hands over of one folder entry.
+struct FolderEntry {
+    std::string name;
+    bool directory = false;
+};
+
+// Calls visit(folder + "/", entry) for every entry of the folder, in the order the file system
+// lists them; "/" is put in only when the folder text holds a "/" anywhere (so a root gives
+// "//name"). Windows' pattern "*.*" means every entry here, files and folders alike, except the
+// "." and ".." that Linux does not count as entries. A folder that cannot be listed gives nothing.
+template <typename Visitor> void ForEachFileInFolder(const std::string &folder, Visitor &&visit)
+{
+    const std::string prefix = folder.find('/') != std::string::npos ? folder + "/" : folder;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        visit(prefix, FolderEntry{it->path().filename().string(), it->is_directory(typeError)});
+    }
+}
+
+// Copies every file of a folder walk except "preview.jpg" (any case) into the destination,
+// replacing files of the same name; folders are passed over.
+class CopyStyleToDest {
+public:
+    explicit CopyStyleToDest(std::string destination) : destination(std::move(destination)) {}
+    void operator()(const std::string &folder, const FolderEntry &entry) const;
+
+private:
+    std::string destination;
+};
+
+// Copies the "Comment", EXIF "ImageDescription" and IPTC caption tags of a decoded picture into
+// captions 1, 2 and 3 (as UTF-8); a tag that is absent leaves its caption as it was. Null does nothing.
+void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture);
