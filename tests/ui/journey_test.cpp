@@ -1,0 +1,149 @@
+// Whole journeys through the real window, as a user makes them: from a picture folder to an
+// album on disk, and a project saved, replaced and loaded back.
+#include "tests/ui/main_window_support.h"
+#include "tests/ui/recording_device.h"
+
+#include <QTextStream>
+
+#include "platform/widgets/desktop_opener.h"
+
+namespace mainwindow_test {
+namespace {
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll());
+}
+
+class Journey : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        previousOpener = DesktopOpener::SetHandler([this](const QUrl &url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        DesktopOpener::SetHandler(previousOpener);
+        MainWindowTest::TearDown();
+    }
+
+    // Presses Go and waits for the run to reach page 5.
+    void RunAlbum()
+    {
+        Click(window->GoBtn);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Page() == 4 && !window->Impl().running; }, 20000));
+    }
+
+    DesktopOpener::Handler previousOpener;
+    QStringList opened;
+};
+
+TEST_F(Journey, FromAFolderToAnAlbumOnDisk)
+{
+    MakePicture("trip/beach.jpg", Qt::yellow, {64, 48});
+    MakePicture("trip/forest.jpg", Qt::darkGreen, {48, 64});
+    MakePicture("trip/night.png", Qt::black, {20, 20});
+    CopyFixture("comment-and-exif-16x12.jpg", "trip/harbour.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+
+    // Page 2: every picture is new, so bold, and ticked.
+    Click(window.pg1NextBtn);
+    ASSERT_EQ(window.pictureList->Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(DrawListItem(window, i).bold) << i;
+    Click(window.SortAscending);
+    ASSERT_EQ(Listed(), std::vector<std::string>({"beach.jpg", "forest.jpg", "harbour.jpg", "night.png"}));
+    ClickTick(IndexOf("night.png"));
+    // Drag the harbour to the top.
+    ClickItem(IndexOf("harbour.jpg"));
+    window.pictureList->DragDrop(window.pictureList, window.pictureList->ItemRect(0).center());
+    ASSERT_EQ(Listed(), std::vector<std::string>({"harbour.jpg", "beach.jpg", "forest.jpg", "night.png"}));
+    // Captions: the harbour's comment, the beach's own text.
+    Pick(window.DescTypeBox, "Use Metadata Comments");
+    EXPECT_EQ(window.meDescription->toPlainText(), "Harbour at dawn");
+    ClickItem(IndexOf("beach.jpg"));
+    QTest::keyClicks(window.meDescription, "Sand & sun");
+
+    // Page 3: the texts.
+    Click(window.pg3NextBtn);
+    Retype(window.titleBox, "Trip");
+    Leave(window.titleBox);
+    Retype(window.headingBox, "Our trip");
+    Leave(window.headingBox);
+
+    // Page 4: an output folder of our own and a style.
+    Click(window.pg2NextBtn);
+    Retype(window.OutputFolderBox, QPath("album"));
+    Leave(window.OutputFolderBox);
+    Pick(window.styleSheetBox, "Classic");
+    RunAlbum();
+
+    const QString album = QPath("album");
+    for (const char *name : {"harbour.jpg", "beach.jpg", "forest.jpg"}) {
+        EXPECT_TRUE(QFile::exists(album + "/images/" + name)) << name;
+        EXPECT_TRUE(QFile::exists(album + "/thumbnails/" + name)) << name;
+    }
+    EXPECT_FALSE(QFile::exists(album + "/images/night.png")) << "unticked";
+    EXPECT_TRUE(QFile::exists(album + "/galvizer.css"));
+    EXPECT_FALSE(QFile::exists(album + "/preview.jpg"));
+    const QString index = ReadText(album + "/index.html");
+    EXPECT_TRUE(index.contains("Trip"));
+    EXPECT_TRUE(index.contains("Our trip"));
+    EXPECT_LT(index.indexOf("page_harbour.html"), index.indexOf("page_beach.html")) << "the dragged order";
+    EXPECT_TRUE(ReadText(album + "/page_harbour.html").contains("Harbour at dawn"));
+    EXPECT_TRUE(ReadText(album + "/page_beach.html").contains("Sand &amp; sun"));
+    EXPECT_TRUE(window.LogView->toPlainText().contains("Processed beach.jpg"));
+
+    Click(window.ViewBtn);
+    EXPECT_EQ(opened, QStringList({album + "/index.html"}));
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+TEST_F(Journey, ClickedPictureShowsItsMetadataCaptions)
+{
+    CopyFixture("comment-and-exif-16x12.jpg", "trip/harbour.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    ClickItem(0);
+    Pick(window.DescTypeBox, "Use EXIF Image Description");
+    EXPECT_EQ(window.meDescription->toPlainText(), "EXIF harbour");
+    Pick(window.DescTypeBox, "Use Metadata Comments");
+    EXPECT_EQ(window.meDescription->toPlainText(), "Harbour at dawn");
+}
+
+// Closing the window while pictures are in flight keeps it until they are saved.
+TEST_F(Journey, ClosingDuringARunWaitsForThePicturesInFlight)
+{
+    for (int i = 0; i < 4; ++i)
+        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    window.pgController->setCurrentIndex(3);
+    Retype(window.OutputFolderBox, QPath("album"));
+    Click(window.GoBtn);
+    ASSERT_TRUE(window.Impl().running);
+    EXPECT_EQ(window.GoBtn->text(), "Stop");
+    EXPECT_FALSE(window.New1->isEnabled());
+    window.close();
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 20000));
+    // One worker at a time: the first picture was in flight and is saved; no further one started.
+    const QString first = QString::fromStdString(Listed().front());
+    EXPECT_TRUE(QFile::exists(QPath("album/images/") + first)) << first.toStdString();
+    EXPECT_EQ(QDir(QPath("album/images")).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(QFile::exists(QPath("album/index.html")));
+}
+
+} // namespace
+} // namespace mainwindow_test

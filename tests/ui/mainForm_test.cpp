@@ -1,0 +1,364 @@
+// The main window's frame: start-up from the command line and the settings, the wizard's
+// navigation, and the menu's New with its question.
+#include "tests/ui/main_window_support.h"
+
+#include <QMenuBar>
+#include <QTabBar>
+
+namespace mainwindow_test {
+namespace {
+
+using Frame = MainWindowTest;
+
+TEST_F(Frame, FolderArgumentStartsANewProjectWithTheSettingsSizes)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+
+    EXPECT_EQ(window.windowTitle(), "Galvizer");
+    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+    EXPECT_FALSE(Project().IsModified());
+    // Settings defaults 100/30/640/90, not the project's own 1024 full size.
+    EXPECT_EQ(Project().GetTnMax(), 100u);
+    EXPECT_EQ(Project().GetTnQuality(), 30u);
+    EXPECT_EQ(Project().GetFullMax(), 640u);
+    EXPECT_EQ(Project().GetFullQuality(), 90u);
+    EXPECT_EQ(Page(), 0);
+    EXPECT_FALSE(window.pgController->tabBar()->isVisible());
+    // Showing page 1 browsed to the folder without counting as a change of folder.
+    TNamespace item;
+    ASSERT_TRUE(window.tvPicFolder->ValidateNamespace(window.tvPicFolder->GetFirstSelected(), item));
+    EXPECT_EQ(item.NameParseAddress(), QPath("trip"));
+}
+
+TEST_F(Frame, RelativeFolderArgumentIsTakenFromTheWorkingFolder)
+{
+    QDir().mkpath("here");
+    Start({"here"});
+    EXPECT_EQ(Project().GetInputFolder(true), Path("work/here/"));
+}
+
+// Only the exact extension "gproj" names a project; "trip.GPROJ" is a picture folder.
+// No project file exists: loading it gives a new empty project with the project defaults.
+struct ArgumentCase {
+    const char *name;
+    const char *argument;
+    bool project;
+};
+
+class CommandLine : public MainWindowTest, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(CommandLine, ExtensionDecidesBetweenProjectAndFolder)
+{
+    Start({GetParam().argument});
+    if (GetParam().project) {
+        EXPECT_EQ(Project().GetInputFolder(true), "");
+        EXPECT_EQ(Project().GetFullMax(), 1024u);
+    } else {
+        EXPECT_EQ(Project().GetInputFolder(true), Path(QString("work/") + GetParam().argument + "/"));
+        EXPECT_EQ(Project().GetFullMax(), 640u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
+                         ::testing::Values(ArgumentCase{"lower_case_is_project", "trip.gproj", true},
+                                           ArgumentCase{"capitals_are_folder", "trip.GPROJ", false},
+                                           ArgumentCase{"other_extension_is_folder", "trip.gproj.old", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Frame, WithoutArgumentStartsInThePicturesFolderAndSetsTheDefaults)
+{
+    Start({});
+    EXPECT_EQ(GetOptions()->GetStartupFolder(), Path("Pictures/"));
+    EXPECT_EQ(Project().GetInputFolder(true), Path("Pictures/"));
+    EXPECT_EQ(GetOptions()->GetOutputRoot(), Path("Pictures/Galvizer Output/"));
+}
+
+TEST_F(Frame, NextAndPrevWalkThePagesAndStopAtTheEnds)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    // No Prev on page 1, no Next on pages 4 and 5.
+    EXPECT_EQ(window.TabSheet1->findChildren<QPushButton *>().size(), 1);
+    for (QWidget *page : {window.OutputOptionsTab, window.TabSheet4}) {
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            EXPECT_NE(button->text(), "&Next >>") << button->objectName().toStdString();
+    }
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Page(), 1);
+    Click(window.pg3NextBtn);
+    EXPECT_EQ(Page(), 2);
+    Click(window.pg2NextBtn);
+    EXPECT_EQ(Page(), 3);
+    Click(window.pg4PrevBtn);
+    EXPECT_EQ(Page(), 2);
+    Click(window.pg2PrevBtn);
+    Click(window.pg3PrevBtn);
+    EXPECT_EQ(Page(), 0);
+    window.pg3PrevBtnClick();
+    EXPECT_EQ(Page(), 0);
+    window.pgController->setCurrentIndex(4);
+    window.pg1NextBtnClick();
+    EXPECT_EQ(Page(), 4);
+    Click(window.Button1);
+    EXPECT_EQ(Page(), 3);
+}
+
+TEST_F(Frame, MenuHoldsTheEntriesInOrder)
+{
+    TfrmMain &window = Start({});
+    QStringList entries;
+    for (QAction *action : window.File1->actions())
+        entries << (action->isSeparator() ? QString("-") : action->text());
+    EXPECT_EQ(entries, QStringList({"&New", "&Load...", "&Save", "Save &As...", "-", "&Options...", "-", "E&xit"}));
+    EXPECT_EQ(window.Help1->actions().value(0)->text(), "&About");
+}
+
+TEST_F(Frame, NewOnAnUnmodifiedProjectAsksNothing)
+{
+    TfrmMain &window = Start({QPath("trip")});
+    GetOptions()->SetStartupFolder(Path("Pictures"));
+    AnswerNext<QMessageBox>([](QMessageBox &box) { box.reject(); });
+    window.New1->trigger();
+    QTest::qWait(20);
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(Project().GetInputFolder(true), Path("Pictures/"));
+}
+
+TEST_F(Frame, CancelOnTheSaveQuestionKeepsTheProject)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    ASSERT_EQ(window.pictureList->Count(), 1);
+    Project().SetTitle("Trip");
+    window.pgController->setCurrentIndex(2);
+
+    Answer(QMessageBox::Cancel);
+    Click(window.NewWebBtn);
+    EXPECT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
+    EXPECT_EQ(Project().GetTitle(), "Trip");
+    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+    EXPECT_EQ(window.pictureList->Count(), 1);
+    EXPECT_EQ(Page(), 2);
+}
+
+TEST_F(Frame, NewWithoutStartFolderKeepsTheTreeOnItsFolder)
+{
+    // A folder argument sets no start folder: New's project has none, and page 2 scans the
+    // folder the tree still shows.
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    window.New1->trigger();
+    EXPECT_EQ(Project().GetInputFolder(true), "");
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"a.jpg"}));
+}
+
+TEST_F(Frame, NewAnsweredNoStartsOverInTheStartFolder)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Project().SetTitle("Trip");
+    window.Impl().outputEdited = true;
+    GetOptions()->SetStartupFolder(Path("Pictures"));
+
+    Answer(QMessageBox::No);
+    window.New1->trigger();
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(Project().GetTitle(), "");
+    EXPECT_EQ(Project().GetInputFolder(true), Path("Pictures/"));
+    EXPECT_EQ(Project().GetPictureCount(), 0u);
+    EXPECT_EQ(window.pictureList->Count(), 0);
+    EXPECT_FALSE(window.Impl().outputEdited);
+    EXPECT_TRUE(window.Impl().folderChanged);
+    EXPECT_EQ(Page(), 0);
+}
+
+TEST_F(Frame, YesOnAProjectWithoutFileOpensSaveAs)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    Project().SetTitle("Trip");
+    bool saveDialogShown = false;
+    Answer(QMessageBox::Yes);
+    AnswerNext<QFileDialog>([&saveDialogShown](QFileDialog &dialog) {
+        saveDialogShown = dialog.acceptMode() == QFileDialog::AcceptSave;
+        dialog.reject();
+    });
+    window.New1->trigger();
+    EXPECT_TRUE(saveDialogShown);
+    // A cancelled Save As does not stop New.
+    EXPECT_EQ(Project().GetTitle(), "");
+}
+
+TEST_F(Frame, ProjectMenusFollowTheRun)
+{
+    TfrmMain &window = Start({});
+    window.EnableProjectMenus(false);
+    EXPECT_FALSE(window.New1->isEnabled());
+    EXPECT_FALSE(window.Load1->isEnabled());
+    EXPECT_TRUE(window.Save1->isEnabled());
+    EXPECT_TRUE(window.Exit1->isEnabled());
+    window.EnableProjectMenus(true);
+    EXPECT_TRUE(window.New1->isEnabled());
+    EXPECT_TRUE(window.Load1->isEnabled());
+}
+
+TEST_F(Frame, OutputPageControlsFollowTheRunExceptGoAndTheLabel)
+{
+    TfrmMain &window = Start({});
+    window.GoBtn->setEnabled(true);
+    window.EnableOutputPage(false);
+    EXPECT_FALSE(window.OutputFolderBox->isEnabled());
+    EXPECT_FALSE(window.maxThumbWidth->isEnabled());
+    EXPECT_FALSE(window.styleSheetBox->isEnabled());
+    EXPECT_FALSE(window.pg4PrevBtn->isEnabled());
+    EXPECT_TRUE(window.GoBtn->isEnabled());
+    EXPECT_TRUE(window.ProgressLabel->isEnabled());
+    window.EnableOutputPage(true);
+    EXPECT_TRUE(window.OutputFolderBox->isEnabled());
+    EXPECT_TRUE(window.pg4PrevBtn->isEnabled());
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+TEST_F(Frame, OptionsClosedWithOkRefillsTheRecentFolders)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    ASSERT_EQ(window.PicFolderBox->count(), 1);
+    GetOptions()->AddToHistory("/elsewhere");
+
+    AnswerNext<QDialog>([](QDialog &dialog) { QMetaObject::invokeMethod(&dialog, "reject"); });
+    window.Options1->trigger();
+    EXPECT_EQ(window.PicFolderBox->count(), 1) << "cancelled: the box stays";
+
+    AnswerNext<QDialog>([](QDialog &dialog) { QMetaObject::invokeMethod(&dialog, "accept"); });
+    window.Options1->trigger();
+    ASSERT_EQ(window.PicFolderBox->count(), 2);
+    EXPECT_EQ(window.PicFolderBox->itemText(0), "/elsewhere/");
+    EXPECT_EQ(window.PicFolderBox->itemText(1), QPath("trip/"));
+}
+
+TEST_F(Frame, AboutOpensTheAboutBoxModally)
+{
+    TfrmMain &window = Start({});
+    QString title;
+    AnswerNext<QDialog>([&title](QDialog &dialog) {
+        title = dialog.objectName();
+        QMetaObject::invokeMethod(&dialog, "reject");
+    });
+    window.About1->trigger();
+    EXPECT_EQ(title, "frmAbout");
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+TEST_F(Frame, StartInLastFolderTakesTheNewestHistoryEntry)
+{
+    SaveSettings([this](Options &options) {
+        options.SetUseLast(true);
+        options.SetStartupFolder(Path("start"));
+        options.AddToHistory(Path("older"));
+        options.AddToHistory(Path("newest"));
+    });
+    TfrmMain &window = Start({});
+    EXPECT_EQ(Project().GetInputFolder(true), Path("newest/"));
+    // The box lists the history newest first, as the settings hold it.
+    ASSERT_EQ(window.PicFolderBox->count(), 2);
+    EXPECT_EQ(window.PicFolderBox->itemText(0), QPath("newest/"));
+    EXPECT_EQ(window.PicFolderBox->itemText(1), QPath("older/"));
+}
+
+TEST_F(Frame, StartInLastFolderWithoutHistoryTakesTheStartFolder)
+{
+    SaveSettings([this](Options &options) {
+        options.SetUseLast(true);
+        options.SetStartupFolder(Path("start"));
+    });
+    Start({});
+    EXPECT_EQ(Project().GetInputFolder(true), Path("start/"));
+}
+
+TEST_F(Frame, CloseBoxWritesNoSettings)
+{
+    Start({}).close();
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+}
+
+TEST_F(Frame, ExitWritesTheSettledDefaults)
+{
+    TfrmMain &window = Start({});
+    window.pgController->setCurrentIndex(4);
+    Click(window.ExitBtn);
+    ASSERT_TRUE(QFile::exists(SettingsFile()));
+    EXPECT_FALSE(window.isVisible());
+    const Options saved = SavedSettings();
+    EXPECT_EQ(saved.GetStartupFolder(), Path("Pictures/"));
+    EXPECT_EQ(saved.GetOutputRoot(), Path("Pictures/Galvizer Output/"));
+}
+
+TEST_F(Frame, ExitSavesEvenWhenNothingChanged)
+{
+    SaveSettings([this](Options &options) {
+        options.SetStartupFolder(Path("start"));
+        options.SetOutputRoot(Path("out"));
+    });
+    TfrmMain &window = Start({});
+    ASSERT_TRUE(QFile::remove(SettingsFile()));
+    window.Exit1->trigger();
+    EXPECT_TRUE(QFile::exists(SettingsFile()));
+    EXPECT_EQ(SavedSettings().GetOutputRoot(), Path("out/"));
+}
+
+TEST_F(Frame, ProjectArgumentLoadsTheProjectWithItsOwnSizes)
+{
+    MakePicture("trip/a.jpg");
+    {
+        ProjectData project;
+        project.CreateProject(Path("trip"));
+        project.SetSizes(77, 40, 800, 85);
+        project.SetTitle("Trip");
+        project.SaveProjectAs(Path("work/trip.gproj"));
+    }
+    Start({"trip.gproj"});
+    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+    EXPECT_EQ(Project().GetTitle(), "Trip");
+    EXPECT_EQ(Project().GetTnMax(), 77u);
+    EXPECT_EQ(Project().GetFullMax(), 800u);
+    EXPECT_FALSE(Project().IsModified());
+}
+
+TEST_F(Frame, ProjectFileNamedInCapitalsIsTakenAsAFolder)
+{
+    {
+        ProjectData project;
+        project.CreateProject(Path("trip"));
+        project.SaveProjectAs(Path("work/trip.GPROJ"));
+    }
+    Start({"trip.GPROJ"});
+    EXPECT_EQ(Project().GetInputFolder(true), Path("work/trip.GPROJ/"));
+    EXPECT_EQ(Project().GetFullMax(), 640u);
+}
+
+TEST_F(Frame, FailedSaveIsReportedAndLeavesTheProjectModified)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    Project().SetTitle("Trip");
+    ChooseFile(QPath("no-such-folder/trip.gproj"));
+    EXPECT_ANY_THROW(window.SaveAs1Click());
+    EXPECT_TRUE(Project().IsModified());
+}
+
+} // namespace
+} // namespace mainwindow_test

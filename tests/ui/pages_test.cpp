@@ -1,0 +1,690 @@
+// The wizard's pages 1 to 4 driven through the real window: the folder tree and recent folders,
+// the picture list with its ticks, order and captions, the album texts and the output options.
+#include "tests/ui/main_window_support.h"
+#include "tests/ui/recording_device.h"
+
+#include "components/VrkFXImage.h"
+
+namespace mainwindow_test {
+namespace {
+
+using Pages = MainWindowTest;
+
+// The folder "trip" with three pictures, a text file and a subfolder; the window on page 2.
+class PicturesPage : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        MakePicture("trip/c.jpg");
+        MakePicture("trip/a.png");
+        MakePicture("trip/b.jpg");
+        MakeFile("trip/notes.txt");
+        QDir(home.path()).mkpath("trip/sub");
+        Start({QPath("trip")});
+        Click(window->pg1NextBtn);
+        ASSERT_EQ(Page(), 1);
+    }
+
+    Drawn Draw(int index) const { return DrawListItem(*window, index); }
+
+    // Drops the selected picture on the item at index (Count() drops below the last item).
+    void DropOn(int index) const
+    {
+        const QRect rect = window->pictureList->ItemRect(std::min(index, window->pictureList->Count() - 1));
+        QPoint point = rect.center();
+        if (index >= window->pictureList->Count())
+            point.ry() += rect.height() * 3;
+        ASSERT_TRUE(window->pictureList->DragOver(window->pictureList, point));
+        window->pictureList->DragDrop(window->pictureList, point);
+    }
+
+    PictureRecordPtr Picture(const std::string &name) const
+    {
+        return Project().GetPicture(static_cast<unsigned>(IndexOf(name)));
+    }
+};
+
+// ---- Page 1 ----
+
+TEST_F(Pages, TreeListsFoldersAndOnlyReadablePictureNames)
+{
+    MakePicture("trip/a.jpg");
+    MakeFile("trip/notes.txt");
+    MakeFile("trip/fake.png", "text with a picture's name");
+    QDir(home.path()).mkpath("trip/sub");
+    TfrmMain &window = Start({QPath("trip")});
+    ExplorerModel *model = window.tvPicFolder->Model();
+    const QModelIndex folder = model->FindPath(QPath("trip"));
+    ASSERT_TRUE(folder.isValid());
+    model->EnsureListed(folder);
+    QStringList names;
+    for (int row = 0; row < model->rowCount(folder); ++row)
+        names << QFileInfo(model->Item(model->index(row, 0, folder))->NameParseAddress()).fileName();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.jpg", "fake.png", "sub"}));
+}
+
+TEST_F(Pages, ClickingAPictureShowsItAndItsFirstCaption)
+{
+    CopyFixture("comment-and-exif-16x12.jpg", "trip/harbour.jpg");
+    CopyFixture("iptc-only-16x12.jpg", "trip/iptc.jpg");
+    MakeFile("trip/broken.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    const auto clickOn = [&](const QString &relative) {
+        ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath(relative), false, false, true, true));
+        QCoreApplication::processEvents();
+        const QRect rect = window.tvPicFolder->visualRect(window.tvPicFolder->GetFirstSelected());
+        QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    clickOn("trip/harbour.jpg");
+    EXPECT_TRUE(window.imQuickPreview->PictureLoaded());
+    EXPECT_EQ(window.QuickPicDesc->text(), "Harbour at dawn");
+    clickOn("trip/iptc.jpg");
+    EXPECT_EQ(window.QuickPicDesc->text(), "IPTC caption");
+    // A folder keeps what the preview shows.
+    clickOn("trip");
+    EXPECT_TRUE(window.imQuickPreview->PictureLoaded());
+    EXPECT_EQ(window.QuickPicDesc->text(), "IPTC caption");
+    clickOn("trip/broken.jpg");
+    EXPECT_FALSE(window.imQuickPreview->PictureLoaded());
+    EXPECT_EQ(window.QuickPicDesc->text(), "");
+}
+
+TEST_F(Pages, PreviewClickSelectsAFileSoPageTwoScansItsFolderAnew)
+{
+    MakePicture("trip/a.jpg");
+    MakePicture("trip/b.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    ClickTick(IndexOf("a.jpg"));
+    Click(window.pg3PrevBtn);
+    ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath("trip/b.jpg"), false, false, true, true));
+    EXPECT_EQ(Project().GetPictureCount(), 0u) << "a selection change empties the project";
+    EXPECT_EQ(window.pictureList->Count(), 0);
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, true})) << "every picture comes back as new";
+}
+
+TEST_F(Pages, RecentFolderEmptiesTheProjectAndMovesToTheFront)
+{
+    MakePicture("one/a.jpg");
+    MakePicture("two/b.jpg");
+    TfrmMain &window = Start({QPath("two")});
+    Click(window.pg1NextBtn);
+    Click(window.pg3PrevBtn);
+    window.tvPicFolder->BrowseTo(QPath("one"), true, true, true, true);
+    Click(window.pg1NextBtn);
+    ASSERT_EQ(Listed(), std::vector<std::string>({"a.jpg"}));
+    // Page 2 appended each new folder to the box, as the tree names it.
+    ASSERT_EQ(window.PicFolderBox->count(), 2);
+    EXPECT_EQ(window.PicFolderBox->itemText(0), QPath("two"));
+    EXPECT_EQ(GetOptions()->GetLastFolder(), Path("one/"));
+
+    Click(window.pg3PrevBtn);
+    EXPECT_EQ(window.PicFolderBox->currentIndex(), -1);
+    EXPECT_EQ(Project().GetPictureCount(), 1u) << "showing page 1 again keeps the pictures";
+    Pick(window.PicFolderBox, QPath("two"));
+    EXPECT_EQ(Project().GetPictureCount(), 0u);
+    EXPECT_EQ(GetOptions()->GetLastFolder(), Path("two/"));
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg"}));
+    EXPECT_EQ(window.PicFolderBox->count(), 2) << "a folder already in the history is not added again";
+}
+
+TEST_F(Pages, SecondShowDoesNotRepeatTheHistory)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    const int items = window.PicFolderBox->count();
+    const int styles = window.styleSheetBox->count();
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.PicFolderBox->count(), items);
+    EXPECT_EQ(window.styleSheetBox->count(), styles);
+}
+
+// ---- Page 2 ----
+
+TEST_F(PicturesPage, ScanListsReadablePicturesTickedAndDrawnBold)
+{
+    std::vector<std::string> names = Listed();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"a.png", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, true, true}));
+    EXPECT_FALSE(window->Impl().folderChanged);
+    EXPECT_FALSE(window->DescTypeBox->isEnabled());
+    const Drawn drawn = Draw(IndexOf("b.jpg"));
+    EXPECT_EQ(drawn.text, "b.jpg");
+    EXPECT_TRUE(drawn.bold);
+    EXPECT_EQ(drawn.colour, QColor(Qt::black));
+}
+
+TEST_F(PicturesPage, KnownPicturesDrawPlainAndMissingOnesRed)
+{
+    PictureRecordPtr known = Picture("a.png");
+    known->known = true;
+    PictureRecordPtr missing = Picture("b.jpg");
+    missing->known = true;
+    missing->present = false;
+    const Drawn plain = Draw(IndexOf("a.png"));
+    EXPECT_FALSE(plain.bold);
+    EXPECT_EQ(plain.colour, QColor(Qt::black));
+    const Drawn red = Draw(IndexOf("b.jpg"));
+    EXPECT_FALSE(red.bold);
+    EXPECT_EQ(red.colour, QColor(Qt::red));
+}
+
+TEST_F(PicturesPage, UntickingAPictureLeavesItOutAndMarksTheProject)
+{
+    Project().SetModified(false);
+    const int b = IndexOf("b.jpg");
+    ClickTick(b);
+    EXPECT_FALSE(window->pictureList->Checked(b));
+    EXPECT_FALSE(Picture("b.jpg")->included);
+    EXPECT_TRUE(Project().IsModified());
+    ClickTick(b);
+    EXPECT_TRUE(Picture("b.jpg")->included);
+}
+
+TEST_F(PicturesPage, AMissingPictureCannotBeTickedByAClick)
+{
+    Picture("c.jpg")->present = false;
+    Picture("c.jpg")->included = false;
+    const int c = IndexOf("c.jpg");
+    window->pictureList->SetChecked(c, false);
+    ClickTick(c);
+    EXPECT_TRUE(Picture("c.jpg")->included);
+    EXPECT_FALSE(window->pictureList->Checked(c));
+}
+
+TEST_F(PicturesPage, CheckNoneAndAllChangeEveryTickWithoutMarking)
+{
+    Picture("c.jpg")->present = false;
+    Project().SetModified(false);
+    Click(window->CheckNoneBtn);
+    EXPECT_EQ(Ticks(), std::vector<bool>({false, false, false}));
+    for (const char *name : {"a.png", "b.jpg", "c.jpg"})
+        EXPECT_FALSE(Picture(name)->included) << name;
+    Click(window->CheckAllBtn);
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, true, true})) << "even the missing picture";
+    EXPECT_TRUE(Picture("c.jpg")->included);
+    EXPECT_FALSE(Picture("c.jpg")->IsSelected());
+    EXPECT_FALSE(Project().IsModified());
+}
+
+TEST_F(PicturesPage, SortingKeepsTheSelectionAndTheTicks)
+{
+    ClickTick(IndexOf("b.jpg"));
+    ClickItem(IndexOf("c.jpg"));
+    Click(window->SortDescending);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg", "b.jpg", "a.png"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, false, true}));
+    EXPECT_EQ(window->pictureList->ItemIndex(), 0);
+    Click(window->SortAscending);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"a.png", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, false, true}));
+    EXPECT_EQ(window->pictureList->ItemIndex(), 2);
+}
+
+TEST_F(PicturesPage, DraggingMovesThePictureWithItsTick)
+{
+    Click(window->SortAscending);
+    ClickTick(0);
+    ClickItem(0);
+    Project().SetModified(false);
+    DropOn(1);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg", "a.png", "c.jpg"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, false, true}));
+    EXPECT_EQ(window->pictureList->ItemIndex(), 1);
+    EXPECT_TRUE(Project().IsModified());
+    DropOn(window->pictureList->Count());
+    EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg", "c.jpg", "a.png"})) << "below the last item: to the end";
+    EXPECT_EQ(window->pictureList->ItemIndex(), 2);
+}
+
+TEST_F(PicturesPage, DropsFromElsewhereAreRefused)
+{
+    EXPECT_FALSE(window->pictureList->DragOver(window->titleBox, window->pictureList->ItemRect(0).center()));
+    EXPECT_FALSE(window->pictureList->DragOver(nullptr, window->pictureList->ItemRect(0).center()));
+}
+
+TEST_F(PicturesPage, ChoosingACaptionShowsItAndTypingMakesItCustom)
+{
+    PictureRecordPtr picture = Picture("b.jpg");
+    picture->captions[mdComment] = "A comment";
+    ClickItem(IndexOf("b.jpg"));
+    EXPECT_TRUE(window->imgPreview->PictureLoaded());
+    EXPECT_TRUE(window->DescTypeBox->isEnabled());
+    EXPECT_EQ(window->DescTypeBox->currentIndex(), 0);
+    EXPECT_EQ(window->meDescription->toPlainText(), "");
+
+    Project().SetModified(false);
+    Pick(window->DescTypeBox, "Use Metadata Comments");
+    EXPECT_EQ(window->meDescription->toPlainText(), "A comment");
+    EXPECT_EQ(picture->captionType, mdComment);
+    Pick(window->DescTypeBox, "Use EXIF Image Description");
+    EXPECT_EQ(window->meDescription->toPlainText(), "");
+    EXPECT_EQ(picture->captionType, mdExif);
+    EXPECT_FALSE(Project().IsModified());
+
+    QTest::keyClicks(window->meDescription, "Dusk");
+    EXPECT_EQ(window->DescTypeBox->currentIndex(), 4);
+    EXPECT_EQ(picture->captionType, mdCustom);
+    EXPECT_EQ(picture->captions[mdCustom], "Dusk");
+    EXPECT_EQ(picture->captions[mdComment], "A comment");
+    EXPECT_TRUE(Project().IsModified());
+}
+
+TEST_F(PicturesPage, SetAllCustomShowsEachPicturesOwnText)
+{
+    Picture("a.png")->captions[mdCustom] = "Own text";
+    ClickItem(IndexOf("a.png"));
+    Project().SetModified(false);
+    Click(window->BitBtn5);
+    EXPECT_EQ(window->DescTypeBox->currentIndex(), 4);
+    EXPECT_EQ(window->meDescription->toPlainText(), "Own text");
+    for (const char *name : {"a.png", "b.jpg", "c.jpg"})
+        EXPECT_EQ(Picture(name)->captionType, mdCustom) << name;
+    ClickItem(IndexOf("c.jpg"));
+    EXPECT_EQ(window->meDescription->toPlainText(), "");
+    Click(window->BitBtn1);
+    EXPECT_EQ(Picture("b.jpg")->captionType, mdNone);
+    EXPECT_FALSE(Project().IsModified());
+}
+
+TEST_F(PicturesPage, AutodetectShowsTheCaptionItWouldPickUntilEdited)
+{
+    PictureRecordPtr picture = Picture("a.png");
+    picture->captionType = mdAutodetect;
+    picture->captions[mdExif] = "From EXIF";
+    picture->captions[mdIptc] = "From IPTC";
+    ClickItem(IndexOf("a.png"));
+    EXPECT_EQ(window->DescTypeBox->currentIndex(), -1);
+    EXPECT_EQ(window->meDescription->toPlainText(), "From EXIF");
+    EXPECT_EQ(picture->captionType, mdAutodetect);
+    EXPECT_EQ(picture->captions[mdAutodetect], "");
+    QTest::keyClick(window->meDescription, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(window->meDescription, "!");
+    EXPECT_EQ(picture->captionType, mdCustom);
+    EXPECT_EQ(picture->captions[mdCustom], "From EXIF!");
+    EXPECT_EQ(picture->captions[mdAutodetect], "");
+}
+
+TEST_F(PicturesPage, ReenteringWithoutAFolderChangeDoesNotRescan)
+{
+    MakePicture("trip/d.jpg");
+    Click(window->pg3PrevBtn);
+    Click(window->pg1NextBtn);
+    EXPECT_EQ(window->pictureList->Count(), 3);
+    EXPECT_EQ(IndexOf("d.jpg"), -1);
+}
+
+// Picking the folder the tree already shows from the recent folders changes no selection:
+// page 2 then rescans it into the pictures it has.
+TEST_F(PicturesPage, RescanOfTheSameFolderKeepsOrderAndAppendsNewFiles)
+{
+    Click(window->SortDescending);
+    ClickTick(0);
+    MakePicture("trip/d.jpg");
+    Click(window->pg3PrevBtn);
+    Pick(window->PicFolderBox, QPath("trip"));
+    EXPECT_EQ(Project().GetPictureCount(), 3u);
+    EXPECT_TRUE(window->Impl().folderChanged);
+    Click(window->pg1NextBtn);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg", "b.jpg", "a.png", "d.jpg"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({false, true, true, true}));
+}
+
+TEST_F(Pages, SubfolderWithAPictureNameIsTakenAsAPicture)
+{
+    QDir(home.path()).mkpath("trip/album.jpg");
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    std::vector<std::string> names = Listed();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"a.jpg", "album.jpg"}));
+}
+
+TEST_F(Pages, MissingFolderListsNothingAndTouchesNoHistory)
+{
+    TfrmMain &window = Start({QPath("gone")});
+    EXPECT_FALSE(window.tvPicFolder->GetFirstSelected().isValid());
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(window.pictureList->Count(), 0);
+    EXPECT_FALSE(window.Impl().folderChanged);
+    EXPECT_EQ(Project().GetInputFolder(true), Path("gone/"));
+    EXPECT_EQ(GetOptions()->GetLastFolder(), "");
+    EXPECT_EQ(window.PicFolderBox->count(), 0);
+}
+
+// ---- Page 3 ----
+
+TEST_F(Pages, AlbumTextsGoToTheProjectWhenTheBoxIsLeft)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.pgController->setCurrentIndex(2);
+    Retype(window.titleBox, "Summer");
+    EXPECT_EQ(Project().GetTitle(), "") << "not before the box is left";
+    Leave(window.titleBox);
+    EXPECT_EQ(Project().GetTitle(), "Summer");
+    Retype(window.headingBox, "By the sea");
+    Leave(window.headingBox);
+    window.descBox->setFocus();
+    QTest::keyClicks(window.descBox, "Line one");
+    QTest::keyClick(window.descBox, Qt::Key_Return);
+    QTest::keyClicks(window.descBox, "Line two");
+    Leave(window.descBox);
+    EXPECT_EQ(Project().GetHeading(), "By the sea");
+    EXPECT_EQ(Project().GetDescription(), "Line one\nLine two");
+
+    Project().SetTitle("From the project");
+    Click(window.pg2PrevBtn);
+    Click(window.pg3NextBtn);
+    EXPECT_EQ(window.titleBox->text(), "From the project");
+    EXPECT_EQ(window.descBox->toPlainText(), "Line one\nLine two");
+}
+
+TEST_F(Pages, LeavingABoxUnchangedStillMarksTheProject)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.pgController->setCurrentIndex(2);
+    ASSERT_FALSE(Project().IsModified());
+    Leave(window.headingBox);
+    EXPECT_TRUE(Project().IsModified());
+}
+
+// ---- Page 4 ----
+
+TEST_F(Pages, OutputProposalIsTheRootAndTheFolderNameUntilEdited)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    GetOptions()->SetOutputRoot("/albums");
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.OutputFolderBox->text(), "/albums/trip");
+    EXPECT_FALSE(window.Impl().outputEdited);
+
+    Leave(window.OutputFolderBox);
+    EXPECT_TRUE(window.Impl().outputEdited);
+    GetOptions()->SetOutputRoot("/elsewhere");
+    Click(window.pg4PrevBtn);
+    Click(window.pg2NextBtn);
+    EXPECT_EQ(window.OutputFolderBox->text(), "/albums/trip") << "left once: no more proposals";
+
+    window.OutputFolderBox->clear();
+    Click(window.pg4PrevBtn);
+    Click(window.pg2NextBtn);
+    EXPECT_EQ(window.OutputFolderBox->text(), "/elsewhere/trip") << "an emptied box gets one again";
+}
+
+TEST_F(Pages, RootPictureFolderProposesTheOutputRootItself)
+{
+    TfrmMain &window = Start({"/"});
+    GetOptions()->SetOutputRoot("/albums");
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.OutputFolderBox->text(), "/albums/");
+}
+
+struct SizeCase {
+    const char *name;
+    unsigned tnMax, tnQuality, fullMax, fullQuality;
+    int thumbSpin, thumbQualitySpin, fullSpin, fullQualitySpin;
+    const char *thumbChoice; // the standard box's text afterwards; it started at "40 x 40"
+};
+
+class OutputSizes : public MainWindowTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(OutputSizes, SpinsShowTheProjectsSizesClamped)
+{
+    const SizeCase &row = GetParam();
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.stdThumbSizes->setCurrentIndex(0);
+    Project().SetSizes(row.tnMax, row.tnQuality, row.fullMax, row.fullQuality);
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.maxThumbWidth->value(), row.thumbSpin);
+    EXPECT_EQ(window.thumbQuality->value(), row.thumbQualitySpin);
+    EXPECT_EQ(window.maxFullWidth->value(), row.fullSpin);
+    EXPECT_EQ(window.fullQuality->value(), row.fullQualitySpin);
+    EXPECT_EQ(window.stdThumbSizes->currentText(), row.thumbChoice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutputSizes,
+                         ::testing::Values(SizeCase{"standard_size_selected", 100, 30, 1024, 90, 100, 30, 1024, 90, "100 x 100"},
+                                           SizeCase{"odd_size_keeps_choice", 90, 50, 700, 80, 90, 50, 700, 80, "40 x 40"},
+                                           SizeCase{"below_range_clamped_up", 0, 5, 0, 5, 1, 10, 1, 10, "40 x 40"},
+                                           SizeCase{"above_range_clamped_down", 900, 120, 5000, 101, 640, 100, 4096, 100, "40 x 40"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Pages, StandardSizeSetsItsSpin)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.pgController->setCurrentIndex(3);
+    Pick(window.stdFullSizes, "1280 x 1280");
+    EXPECT_EQ(window.maxFullWidth->value(), 1280);
+    Pick(window.stdThumbSizes, "40 x 40");
+    EXPECT_EQ(window.maxThumbWidth->value(), 40);
+    EXPECT_EQ(window.MaxThumbWidth(), 40);
+    EXPECT_EQ(window.MaxFullWidth(), 1280);
+}
+
+TEST_F(Pages, StylesAreTheFoldersBesideTheProgramWithAPreview)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    QStringList styles;
+    for (int i = 0; i < window.styleSheetBox->count(); ++i)
+        styles << window.styleSheetBox->itemText(i);
+    styles.sort();
+    EXPECT_EQ(styles, QStringList({"Classic", "Dark", "Minimal"}));
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.styleSheetBox->currentIndex(), -1);
+    EXPECT_FALSE(window.imgStylePreview->PictureLoaded());
+    Pick(window.styleSheetBox, "Dark");
+    EXPECT_EQ(Project().GetStyle(), "Dark");
+    EXPECT_TRUE(window.imgStylePreview->PictureLoaded());
+    EXPECT_TRUE(Project().IsModified());
+}
+
+TEST_F(Pages, ProjectStyleIsSelectedOnEntryAndStoredAgain)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    Project().SetStyle("Classic");
+    Project().SetModified(false);
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.styleSheetBox->currentText(), "Classic");
+    EXPECT_TRUE(window.imgStylePreview->PictureLoaded());
+    EXPECT_TRUE(Project().IsModified());
+}
+
+// A style name from a project file that would leave the styles folder names no style: the
+// box and the preview keep what they showed and the name stays in the project.
+struct StyleCase {
+    const char *name;
+    const char *style;
+};
+
+class UnlistedStyle : public MainWindowTest, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(UnlistedStyle, PreviewsNothing)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    Project().SetStyle(GetParam().style);
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.styleSheetBox->currentIndex(), -1);
+    EXPECT_FALSE(window.imgStylePreview->PictureLoaded());
+    EXPECT_EQ(Project().GetStyle(), GetParam().style);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnlistedStyle,
+                         ::testing::Values(StyleCase{"parent", ".."}, StyleCase{"self", "."},
+                                           StyleCase{"through_parent", "../styles/Dark"},
+                                           StyleCase{"nested", "Dark/../Classic"}, StyleCase{"absolute", "/etc"},
+                                           StyleCase{"other_case", "dark"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Pages, NewClearsTheStyleAndTheOutputEdit)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.pgController->setCurrentIndex(3);
+    Pick(window.styleSheetBox, "Minimal");
+    Leave(window.OutputFolderBox);
+    Answer(QMessageBox::No);
+    window.New1->trigger();
+    EXPECT_EQ(window.styleSheetBox->currentIndex(), -1);
+    EXPECT_FALSE(window.imgStylePreview->PictureLoaded());
+    EXPECT_EQ(Project().GetStyle(), "");
+    EXPECT_FALSE(window.Impl().outputEdited);
+}
+
+TEST_F(Pages, EnteringPageFourResetsTheProgress)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.SetProgress(3, 7);
+    window.SetProgressCaption("Processing 3 of 7");
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.ProgressPosition(), 0);
+    EXPECT_EQ(window.ProgressLabel->text(), "");
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// The top node is no file-system object: a click on it clears the quick preview, and page 2
+// then has no folder of the tree to take and scans the project's folder again.
+TEST_F(Pages, ClickOnTheVirtualTopClearsThePreviewAndKeepsTheProjectFolder)
+{
+    CopyFixture("comment-and-exif-16x12.jpg", "trip/harbour.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath("trip/harbour.jpg"), false, false, true, true));
+    window.tvPicFolderClick();
+    ASSERT_EQ(window.QuickPicDesc->text(), "Harbour at dawn");
+    const QModelIndex top = window.tvPicFolder->Model()->index(0, 0);
+    window.tvPicFolder->collapseAll();
+    window.tvPicFolder->scrollTo(top);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, window.tvPicFolder->visualRect(top).center());
+    ASSERT_EQ(window.tvPicFolder->GetFirstSelected(), top);
+    EXPECT_FALSE(window.imQuickPreview->PictureLoaded());
+    EXPECT_EQ(window.QuickPicDesc->text(), "");
+    EXPECT_TRUE(window.Impl().folderChanged);
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"harbour.jpg"}));
+    EXPECT_EQ(GetOptions()->GetLastFolder(), "");
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// Opening the menu takes the focus from the box without leaving it: text typed and then saved
+// through the menu is not yet in the project.
+TEST_F(Pages, MenuOpeningIsNoLeavingOfTheTitleBox)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.pgController->setCurrentIndex(2);
+    Retype(window.titleBox, "Summer");
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(window.titleBox, &toMenu);
+    EXPECT_EQ(Project().GetTitle(), "");
+    QFocusEvent toOtherWindow(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(window.titleBox, &toOtherWindow);
+    EXPECT_EQ(Project().GetTitle(), "");
+    QFocusEvent byMouse(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(window.titleBox, &byMouse);
+    EXPECT_EQ(Project().GetTitle(), "Summer");
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+TEST_F(Pages, KeepInSourceProposesAFolderInsideThePictureFolder)
+{
+    SaveSettings([](Options &) {});
+    QFile file(SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.contains("keep_in_source=\"false\""));
+    text.replace("keep_in_source=\"false\"", "keep_in_source=\"true\"");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+
+    TfrmMain &window = Start({QPath("trip")});
+    ASSERT_TRUE(GetOptions()->GetKeepInSource());
+    window.pgController->setCurrentIndex(3);
+    EXPECT_EQ(window.OutputFolderBox->text(), QPath("trip/Galvizer"));
+}
+
+// A project saved, replaced by a new one, and loaded back: its pictures come back known, in
+// their order, with their ticks and captions; a picture gone from the folder is red and
+// unticked, a file added since is bold and ticked.
+TEST_F(Pages, SavedProjectComesBackAfterNew)
+{
+    MakePicture("trip/a.jpg");
+    MakePicture("trip/b.jpg");
+    MakePicture("trip/c.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Click(window.SortDescending);
+    ClickTick(IndexOf("b.jpg"));
+    ClickItem(IndexOf("a.jpg"));
+    QTest::keyClicks(window.meDescription, "First");
+    window.pgController->setCurrentIndex(2);
+    Retype(window.titleBox, "Trip");
+    Leave(window.titleBox);
+
+    ChooseFile(QPath("trip.gproj"));
+    window.SaveAs1->trigger();
+    ASSERT_TRUE(QFile::exists(QPath("trip.gproj")));
+    ASSERT_FALSE(Project().IsModified());
+
+    GetOptions()->SetStartupFolder(Path("Pictures"));
+    EXPECT_FALSE(Project().IsModified());
+    window.New1->trigger();
+    EXPECT_TRUE(seen.isEmpty()) << "saved: New asks nothing";
+    EXPECT_EQ(Project().GetTitle(), "");
+    // New gave the project the empty style, which counts as a change.
+    Answer(QMessageBox::No);
+    ChooseFile(QPath("trip.gproj"));
+    QFile::remove(QPath("trip/c.jpg"));
+    MakePicture("trip/d.jpg");
+    window.Load1->trigger();
+    EXPECT_EQ(Page(), 0);
+    EXPECT_EQ(Project().GetTitle(), "Trip");
+    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+    EXPECT_EQ(window.pictureList->Count(), 0);
+
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg", "b.jpg", "a.jpg", "d.jpg"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({false, false, true, true}));
+    EXPECT_EQ(DrawListItem(window, 0).colour, QColor(Qt::red));
+    EXPECT_FALSE(DrawListItem(window, 1).bold);
+    EXPECT_EQ(DrawListItem(window, 2).colour, QColor(Qt::black));
+    EXPECT_TRUE(DrawListItem(window, 3).bold);
+    ClickItem(2);
+    EXPECT_EQ(window.DescTypeBox->currentIndex(), 4);
+    EXPECT_EQ(window.meDescription->toPlainText(), "First");
+
+    // Save writes to the loaded file without asking for a name.
+    Project().SetTitle("Trip again");
+    window.Save1->trigger();
+    ProjectData reread;
+    reread.LoadProject(Path("trip.gproj"));
+    EXPECT_EQ(reread.GetTitle(), "Trip again");
+}
+
+} // namespace
+} // namespace mainwindow_test

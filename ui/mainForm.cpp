@@ -1,0 +1,967 @@
+#include "ui/mainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "components/VrkFXImage.h"
+#include "components/VrkUserInformation.h"
+#include "engine/image_loader.h"
+#include "engine/options.h"
+#include "engine/picture_library.h"
+#include "engine/project_data.h"
+#include "engine/string_utils.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/desktop_opener.h"
+#include "platform/widgets/hourglass_cursor.h"
+#include "platform/widgets/message_dialogs.h"
+#include "platform/widgets/project_file_dialogs.h"
+#include "platform/widgets/shell_namespace.h"
+#include "ui/aboutForm.h"
+#include "ui/albumRun.h"
+#include "ui/mainFormImpl.h"
+#include "ui/optionsForm.h"
+
+namespace {
+
+enum Page { FolderPage, PicturesPage, TextPage, OutputPage, ResultPage };
+
+QString Q(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string S(const QString &text)
+{
+    return text.toStdString();
+}
+
+int Tag(QObject *sender)
+{
+    return sender != nullptr ? sender->property("Tag").toInt() : 0;
+}
+
+// The project keeps unsigned numbers, the spins ints.
+int SpinValue(unsigned value)
+{
+    return static_cast<int>(std::min<unsigned>(value, INT_MAX));
+}
+
+// Paths from the command line may be relative to the folder the program was started in.
+std::string AbsolutePath(const QString &argument)
+{
+    return S(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
+}
+
+// Whether the name of a picture file marks a format the library can read.
+bool ReadableByName(const std::string &path)
+{
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.c_str());
+    return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format);
+}
+
+// The decoded picture as a screen image; FreeImage keeps its rows bottom up, in BGRA order,
+// which on a little-endian machine is Qt's ARGB32.
+QImage ScreenImage(FIBITMAP *picture)
+{
+    FIBITMAP *bgra = FreeImage_ConvertTo32Bits(picture);
+    if (bgra == nullptr)
+        return {};
+    const int width = static_cast<int>(FreeImage_GetWidth(bgra));
+    const int height = static_cast<int>(FreeImage_GetHeight(bgra));
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (!image.isNull()) {
+        for (int y = 0; y < height; ++y)
+            std::copy_n(FreeImage_GetScanLine(bgra, height - 1 - y), width * 4, image.scanLine(y));
+    }
+    FreeImage_Unload(bgra);
+    return image;
+}
+
+void ClearView(TVrkFXImage *view)
+{
+    view->SetPicture(nullptr);
+}
+
+// The view owns its copy of the pixels from then on.
+void ShowInView(TVrkFXImage *view, const QImage &image)
+{
+    if (image.isNull())
+        ClearView(view);
+    else
+        view->Picture()->Bitmap().AssignImage(image);
+}
+
+void SetUpView(TVrkFXImage *view, TVrkFXImageStretch stretch)
+{
+    view->SetStretch(stretch);
+    view->SetPosition(fxCentered);
+    view->Picture();
+}
+
+// The first caption tag of the picture, visiting its metadata models in the library's order.
+std::string QuickCaption(FIBITMAP *picture)
+{
+    for (int model = FirstMetadataModel(picture, 0); model < 10; model = FirstMetadataModel(picture, model + 1)) {
+        for (const PictureLibrary::CaptionTag &caption : PictureLibrary::kCaptionTags) {
+            if (caption.model != model)
+                continue;
+            if (std::optional<std::string> text = PictureLibrary::ReadCaptionTag(picture, caption.model, caption.key))
+                return *text;
+        }
+    }
+    return {};
+}
+
+// The caption autodetection would choose: the first non-empty of the three metadata captions.
+const std::string &AutodetectedCaption(const PictureRecord &picture)
+{
+    for (MetadataType type : {mdComment, mdExif, mdIptc}) {
+        if (!picture.captions[type].empty())
+            return picture.captions[type];
+    }
+    return picture.captions[mdNone];
+}
+
+// Appends each history folder to the recent-folders box.
+class SetupInputHistory : public InputHistoryFunctor
+{
+public:
+    explicit SetupInputHistory(TfrmMain &form) : form(form) {}
+    void operator()(const std::string &folder) override { form.PicFolderBox->addItem(Q(folder)); }
+
+private:
+    TfrmMain &form;
+};
+
+// Merges every entry whose name marks a readable picture into the project.
+class AddPictureToProject
+{
+public:
+    explicit AddPictureToProject(ProjectData &project) : project(project) {}
+    void operator()(const std::string &folder, const FolderEntry &entry) const
+    {
+        const std::string path = folder + entry.name;
+        if (ReadableByName(path))
+            project.FindOrAddPicture(path);
+    }
+
+private:
+    ProjectData &project;
+};
+
+// Appends the name of every subfolder to the style box.
+class AddStyleName
+{
+public:
+    explicit AddStyleName(QComboBox &box) : box(box) {}
+    void operator()(const std::string &, const FolderEntry &entry) const
+    {
+        if (entry.directory && entry.name != "." && entry.name != "..")
+            box.addItem(Q(entry.name));
+    }
+
+private:
+    QComboBox &box;
+};
+
+} // namespace
+
+FIBITMAP *LoadPreviewBitmap(const std::string &path, TVrkFXImage *view, QWidget *, bool release)
+{
+    FIBITMAP *picture = LoadImageFile(path.c_str());
+    ShowInView(view, picture != nullptr ? ScreenImage(picture) : QImage());
+    if (release && picture != nullptr) {
+        FreeImage_Unload(picture);
+        return nullptr;
+    }
+    return picture;
+}
+
+void EnableChildControls(QWidget *container, bool enable)
+{
+    for (QWidget *control : container->findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        if (name != QLatin1String("GoBtn") && name != QLatin1String("ProgressLabel"))
+            control->setEnabled(enable);
+    }
+}
+
+TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
+    : QMainWindow(owner), impl(boost::make_shared<TfrmMainImpl>()),
+      run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile))
+{
+    setupUi(this);
+    if (const QScreen *display = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), display->availableGeometry()));
+    UserInfo = new TVrkUserInformation(this);
+    SaveDlg = ProjectFileDialogs::CreateSaveDialog(this);
+    OpenDlg = ProjectFileDialogs::CreateOpenDialog(this);
+    ConnectHandlers();
+
+    Options &options = *GetOptions();
+    options.Load(S(UserInfo->AppDataDir()), S(UserInfo->CommonAppDataDir()));
+    const std::string pictures = S(UserInfo->MyPictures());
+    if (options.GetOutputRoot().empty())
+        options.SetOutputRoot(AddTrailingBackslash(pictures) + "Galvizer Output/");
+
+    ProjectData &project = impl->project;
+    bool loaded = false;
+    const QString argument = parameters.value(0);
+    if (!argument.isEmpty()) {
+        if (PathExtension(S(argument)) == "gproj") {
+            project.LoadProject(AbsolutePath(argument));
+            loaded = true;
+        } else {
+            project.CreateProject(AbsolutePath(argument));
+        }
+    } else if (options.GetUseLast() && !options.GetLastFolder().empty()) {
+        project.CreateProject(options.GetLastFolder());
+    } else {
+        if (options.GetStartupFolder().empty())
+            options.SetStartupFolder(pictures.empty() ? "/" : pictures);
+        project.CreateProject(options.GetStartupFolder());
+    }
+    if (!loaded)
+        ApplyDefaultSizes();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+TfrmMainImpl &TfrmMain::Impl() const
+{
+    return *impl;
+}
+
+void TfrmMain::ConnectHandlers()
+{
+    connect(pgController, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
+    for (QPushButton *next : {pg1NextBtn, pg3NextBtn, pg2NextBtn})
+        connect(next, &QPushButton::clicked, this, &TfrmMain::pg1NextBtnClick);
+    for (QPushButton *prev : {pg3PrevBtn, pg2PrevBtn, pg4PrevBtn, Button1})
+        connect(prev, &QPushButton::clicked, this, &TfrmMain::pg3PrevBtnClick);
+
+    connect(New1, &QAction::triggered, this, &TfrmMain::New1Click);
+    connect(NewWebBtn, &QPushButton::clicked, this, &TfrmMain::New1Click);
+    connect(Load1, &QAction::triggered, this, &TfrmMain::Load1Click);
+    connect(Save1, &QAction::triggered, this, &TfrmMain::Save1Click);
+    connect(SaveAs1, &QAction::triggered, this, &TfrmMain::SaveAs1Click);
+    connect(Exit1, &QAction::triggered, this, &TfrmMain::ExitBtnClick);
+    connect(ExitBtn, &QPushButton::clicked, this, &TfrmMain::ExitBtnClick);
+    connect(Options1, &QAction::triggered, this, &TfrmMain::Options1Click);
+    connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+    connect(GoBtn, &QPushButton::clicked, this, &TfrmMain::GoBtnClick);
+    connect(ViewBtn, &QPushButton::clicked, this, &TfrmMain::ViewBtnClick);
+
+    connect(PicFolderBox, &QComboBox::activated, this, &TfrmMain::PicFolderBoxChange);
+    tvPicFolder->SetOnEnumFolder(
+        [this](const TNamespace &item, bool &allowAsChild) { tvPicFolderEnumFolder(item, allowAsChild); });
+    treeChange = connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
+    connect(tvPicFolder, &TVirtualExplorerTreeview::OnClick, this, &TfrmMain::tvPicFolderClick);
+
+    SetUpView(imQuickPreview, fxShrinkOnly);
+    SetUpView(imgPreview, fxShrinkOnly);
+    SetUpView(imgStylePreview, fxShrinkStretch);
+
+    pictureList->SetStyle(TVrkCheckListBox::TListBoxStyle::lbOwnerDrawFixed);
+    pictureList->SetItemHeight(16);
+    pictureList->SetDragMode(TVrkCheckListBox::TDragMode::dmAutomatic);
+    pictureList->OnClick = [this] { pictureListClick(); };
+    pictureList->OnClickCheck = [this] { pictureListClickCheck(); };
+    pictureList->OnDrawItem = [this](int index, QPainter &canvas, const QRect &rect, QStyle::State state) {
+        pictureListDrawItem(index, canvas, rect, state);
+    };
+    pictureList->OnDragOver = [this](QObject *source, const QPoint &pos, bool &accept) {
+        pictureListDragOver(source, pos, accept);
+    };
+    pictureList->OnDragDrop = [this](QObject *source, const QPoint &pos) { pictureListDragDrop(source, pos); };
+    SortAscending->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    SortDescending->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    CheckAllBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    CheckNoneBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    for (QToolButton *sort : {SortAscending, SortDescending})
+        connect(sort, &QToolButton::clicked, this, [this, sort] { SortAscendingClick(sort); });
+    for (QToolButton *check : {CheckAllBtn, CheckNoneBtn})
+        connect(check, &QToolButton::clicked, this, [this, check] { CheckAllBtnClick(check); });
+    for (QPushButton *captions : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5})
+        connect(captions, &QPushButton::clicked, this, [this, captions] { BitBtn5Click(captions); });
+    connect(DescTypeBox, &QComboBox::activated, this, &TfrmMain::DescTypeBoxChange);
+    connect(meDescription, &QPlainTextEdit::textChanged, this, &TfrmMain::meDescriptionChange);
+
+    for (QWidget *box : std::initializer_list<QWidget *>{titleBox, headingBox, descBox, OutputFolderBox})
+        box->installEventFilter(this);
+    for (QComboBox *sizes : {stdThumbSizes, stdFullSizes})
+        connect(sizes, &QComboBox::activated, this, [this, sizes] { stdSizesChange(sizes); });
+    connect(styleSheetBox, &QComboBox::activated, this, &TfrmMain::styleSheetBoxChange);
+}
+
+// ---- Frame, navigation and menu ----
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow();
+    if (pgController->currentIndex() == FolderPage)
+        TabSheet1Show();
+}
+
+void TfrmMain::PageChanged(int index)
+{
+    switch (index) {
+    case FolderPage:
+        TabSheet1Show();
+        break;
+    case PicturesPage:
+        TabSheet2Enter();
+        break;
+    case TextPage:
+        TabSheet5Enter();
+        break;
+    case OutputPage:
+        OutputOptionsTabEnter();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::pg1NextBtnClick()
+{
+    if (pgController->currentIndex() < pgController->count() - 1)
+        pgController->setCurrentIndex(pgController->currentIndex() + 1);
+}
+
+void TfrmMain::pg3PrevBtnClick()
+{
+    if (pgController->currentIndex() > 0)
+        pgController->setCurrentIndex(pgController->currentIndex() - 1);
+}
+
+void TfrmMain::ShowFirstPage()
+{
+    if (pgController->currentIndex() == FolderPage)
+        TabSheet1Show();
+    else
+        pgController->setCurrentIndex(FolderPage);
+}
+
+bool TfrmMain::AskToSaveProject()
+{
+    if (!impl->project.IsModified())
+        return true;
+    switch (MessageDialogs::AskYesNoCancel(this, QStringLiteral("Would you like to save your current project first?"))) {
+    case MessageDialogs::Answer::Cancel:
+        return false;
+    case MessageDialogs::Answer::Yes:
+        Save1Click();
+        return true;
+    case MessageDialogs::Answer::No:
+        return true;
+    }
+    return true;
+}
+
+void TfrmMain::ApplyDefaultSizes()
+{
+    const Options &options = *GetOptions();
+    impl->project.SetSizes(options.GetThumbnailMax(), options.GetThumbnailQuality(), options.GetFullscreenMax(),
+                           options.GetFullscreenQuality());
+}
+
+void TfrmMain::New1Click()
+{
+    if (!AskToSaveProject())
+        return;
+    pictureList->Clear();
+    impl->project.CreateProject(GetOptions()->GetStartupFolder());
+    ApplyDefaultSizes();
+    impl->outputEdited = false;
+    impl->folderChanged = true;
+    ClearView(imgPreview);
+    styleSheetBox->setCurrentIndex(-1);
+    styleSheetBoxChange();
+    ShowFirstPage();
+}
+
+void TfrmMain::Load1Click()
+{
+    if (!AskToSaveProject())
+        return;
+    const QString file = ProjectFileDialogs::Execute(*OpenDlg);
+    if (file.isEmpty())
+        return;
+    impl->project.LoadProject(S(file));
+    pictureList->Clear();
+    impl->folderChanged = true;
+    ShowFirstPage();
+}
+
+void TfrmMain::Save1Click()
+{
+    if (!impl->project.SaveProject())
+        SaveAs1Click();
+}
+
+void TfrmMain::SaveAs1Click()
+{
+    const QString file = ProjectFileDialogs::Execute(*SaveDlg);
+    if (!file.isEmpty())
+        impl->project.SaveProjectAs(S(file));
+}
+
+void TfrmMain::Options1Click()
+{
+    TfrmOptions options(this);
+    if (!options.Execute())
+        return;
+    PicFolderBox->clear();
+    SetupInputHistory history(*this);
+    GetOptions()->ForEachHistoryEntry(history);
+}
+
+void TfrmMain::About1Click()
+{
+    TfrmAbout(this).Execute();
+}
+
+void TfrmMain::ExitBtnClick()
+{
+    GetOptions()->Save();
+    close();
+}
+
+// ---- Page 1: the picture folder ----
+
+void TfrmMain::FormShow()
+{
+    if (firstShowDone)
+        return;
+    firstShowDone = true;
+    SetupInputHistory history(*this);
+    GetOptions()->ForEachHistoryEntry(history);
+    FillStyleList();
+    pgController->tabBar()->hide();
+    pgController->setCurrentIndex(FolderPage);
+}
+
+void TfrmMain::TabSheet1Show()
+{
+    PicFolderBox->setCurrentIndex(-1);
+    ClearView(imQuickPreview);
+    if (!tvPicFolder->Active())
+        tvPicFolder->SetActive(true);
+    // Showing the project's own folder is no change of folder.
+    disconnect(treeChange);
+    tvPicFolder->BrowseTo(Q(impl->project.GetInputFolder(false)), true, true, true, true);
+    treeChange = connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
+}
+
+void TfrmMain::PicFolderBoxChange()
+{
+    tvPicFolder->BrowseTo(PicFolderBox->currentText(), true, true, true, true);
+    GetOptions()->AddToHistory(S(PicFolderBox->currentText()));
+    impl->folderChanged = true;
+}
+
+void TfrmMain::tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild)
+{
+    allowAsChild = item.Folder() || ReadableByName(S(item.NameParseAddress()));
+}
+
+void TfrmMain::tvPicFolderChange()
+{
+    impl->folderChanged = true;
+    impl->project.ClearPictures();
+    pictureList->Clear();
+}
+
+void TfrmMain::tvPicFolderClick()
+{
+    if (tvPicFolder->GetSelectedFiles().isEmpty()) {
+        ClearView(imQuickPreview);
+        QuickPicDesc->setText(QString());
+        impl->folderChanged = true;
+        return;
+    }
+    TNamespace item;
+    if (!tvPicFolder->ValidateNamespace(tvPicFolder->GetFirstSelected(), item) || item.Folder() || item.Directory())
+        return;
+    FIBITMAP *picture = nullptr;
+    {
+        HourglassCursor busy;
+        picture = LoadPreviewBitmap(S(item.NameParseAddress()), imQuickPreview, this, false);
+        QuickPicDesc->setText(QString());
+    }
+    if (picture != nullptr) {
+        QuickPicDesc->setText(Q(QuickCaption(picture)));
+        FreeImage_Unload(picture);
+    }
+    impl->folderChanged = true;
+}
+
+// ---- Page 2: the pictures ----
+
+PictureRecordPtr TfrmMain::SelectedPicture() const
+{
+    const int selected = pictureList->ItemIndex();
+    if (selected < 0 || static_cast<unsigned>(selected) >= impl->project.GetPictureCount())
+        return {};
+    return impl->project.GetPicture(static_cast<unsigned>(selected));
+}
+
+void TfrmMain::SetCaptionControlsEnabled(bool enable)
+{
+    DescTypeLabel->setEnabled(enable);
+    DescTypeBox->setEnabled(enable);
+    meDescription->setEnabled(enable);
+}
+
+void TfrmMain::RebuildPictureList()
+{
+    pictureList->BeginUpdate();
+    pictureList->Clear();
+    int index = 0;
+    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd(); ++picture, ++index) {
+        pictureList->Add(QString());
+        pictureList->SetChecked(index, (*picture)->IsSelected());
+    }
+    pictureList->EndUpdate();
+}
+
+void TfrmMain::TabSheet2Enter()
+{
+    if (!impl->folderChanged)
+        return;
+    ClearView(imgPreview);
+    SetCaptionControlsEnabled(false);
+
+    // With no folder in the tree (the project's folder could not be shown) the project's
+    // folder is scanned again, but it is not the user's choice and goes into no history.
+    std::string folder = impl->project.GetInputFolder(false);
+    QModelIndex node = tvPicFolder->GetFirstSelected();
+    TNamespace item;
+    if (tvPicFolder->ValidateNamespace(node, item) && !item.Folder())
+        tvPicFolder->ValidateNamespace(node.parent(), item);
+    const QString chosen = item.NameParseAddress();
+    if (!chosen.isEmpty()) {
+        folder = S(chosen);
+        if (GetOptions()->AddToHistory(folder))
+            PicFolderBox->addItem(chosen);
+        impl->project.SetInputFolder(folder);
+    }
+
+    ForEachFileInFolder(folder, AddPictureToProject(impl->project));
+    RebuildPictureList();
+    impl->folderChanged = false;
+}
+
+void TfrmMain::pictureListDrawItem(int index, QPainter &canvas, const QRect &rect, QStyle::State)
+{
+    if (index < 0 || static_cast<unsigned>(index) >= impl->project.GetPictureCount())
+        return;
+    const PictureRecordPtr picture = impl->project.GetPicture(static_cast<unsigned>(index));
+    const QFont font = canvas.font();
+    const QPen pen = canvas.pen();
+    if (!picture->present) {
+        canvas.setPen(QColor(Qt::red));
+    } else if (!picture->known) {
+        QFont bold = font;
+        bold.setBold(true);
+        bold.setItalic(false);
+        bold.setUnderline(false);
+        bold.setStrikeOut(false);
+        canvas.setFont(bold);
+    }
+    canvas.fillRect(rect, canvas.brush());
+    canvas.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    Q(PathFileName(picture->sourcePath)));
+    canvas.setFont(font);
+    canvas.setPen(pen);
+}
+
+void TfrmMain::pictureListClick()
+{
+    const PictureRecordPtr picture = SelectedPicture();
+    if (!picture) {
+        ClearView(imgPreview);
+        const QSignalBlocker quiet(meDescription);
+        meDescription->clear();
+        SetCaptionControlsEnabled(false);
+        return;
+    }
+    {
+        HourglassCursor busy;
+        FIBITMAP *decoded = LoadPreviewBitmap(picture->sourcePath, imgPreview, this, false);
+        ReadMetadataCaptions(decoded, *picture);
+        if (decoded != nullptr)
+            FreeImage_Unload(decoded);
+    }
+    SetCaptionControlsEnabled(true);
+    // Autodetection has no item of its own: the box shows none.
+    DescTypeBox->setCurrentIndex(picture->captionType <= mdCustom ? picture->captionType : -1);
+    DescTypeBoxChange();
+}
+
+void TfrmMain::DescTypeBoxChange()
+{
+    const PictureRecordPtr picture = SelectedPicture();
+    if (!picture)
+        return;
+    const QSignalBlocker quiet(meDescription);
+    const int type = DescTypeBox->currentIndex();
+    if (type < mdNone || type > mdCustom) {
+        meDescription->setPlainText(Q(AutodetectedCaption(*picture)));
+        return;
+    }
+    meDescription->setPlainText(Q(picture->captions[type]));
+    picture->captionType = static_cast<MetadataType>(type);
+}
+
+void TfrmMain::meDescriptionChange()
+{
+    const PictureRecordPtr picture = SelectedPicture();
+    if (!picture)
+        return;
+    DescTypeBox->setCurrentIndex(mdCustom);
+    picture->captions[mdCustom] = S(meDescription->toPlainText());
+    picture->captionType = mdCustom;
+    impl->project.SetModified(true);
+}
+
+void TfrmMain::pictureListClickCheck()
+{
+    const int selected = pictureList->ItemIndex();
+    const PictureRecordPtr picture = SelectedPicture();
+    if (!picture)
+        return;
+    picture->included = pictureList->Checked(selected);
+    pictureList->SetChecked(selected, picture->IsSelected());
+    impl->project.SetModified(true);
+}
+
+void TfrmMain::CheckAllBtnClick(QObject *sender)
+{
+    const bool value = Tag(sender) == 0;
+    const int count = pictureList->Count();
+    for (int index = 0; index < count; ++index) {
+        impl->project.SetPictureIncluded(static_cast<unsigned>(index), value);
+        pictureList->SetChecked(index, value);
+    }
+}
+
+void TfrmMain::BitBtn5Click(QObject *sender)
+{
+    const auto type = static_cast<MetadataType>(std::clamp(Tag(sender), 0, static_cast<int>(mdCustom)));
+    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd(); ++picture)
+        (*picture)->captionType = type;
+    if (SelectedPicture()) {
+        DescTypeBox->setCurrentIndex(type);
+        DescTypeBoxChange();
+    }
+}
+
+void TfrmMain::SortAscendingClick(QObject *sender)
+{
+    const PictureRecordPtr selected = SelectedPicture();
+    const std::string path = selected ? selected->sourcePath : std::string();
+    impl->project.SortPictures(Tag(sender) != 0);
+    int index = 0;
+    int found = -1;
+    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd(); ++picture, ++index) {
+        pictureList->SetChecked(index, (*picture)->IsSelected());
+        if (found < 0 && !path.empty() && (*picture)->sourcePath == path)
+            found = index;
+    }
+    pictureList->viewport()->update();
+    if (found >= 0)
+        pictureList->SetItemIndex(found);
+}
+
+void TfrmMain::pictureListDragOver(QObject *source, const QPoint &, bool &accept)
+{
+    accept = source == pictureList;
+}
+
+void TfrmMain::pictureListDragDrop(QObject *, const QPoint &pos)
+{
+    const int from = pictureList->ItemIndex();
+    if (from < 0)
+        return;
+    int to = pictureList->ItemAtPos(pos, true);
+    if (to < 0)
+        to = pictureList->Count() - 1;
+    impl->project.MovePicture(static_cast<unsigned>(from), static_cast<unsigned>(to));
+    pictureList->Move(from, to);
+    pictureList->SetItemIndex(to);
+}
+
+// ---- Page 3: the album texts ----
+
+void TfrmMain::TabSheet5Enter()
+{
+    titleBox->setText(Q(impl->project.GetTitle()));
+    headingBox->setText(Q(impl->project.GetHeading()));
+    descBox->setPlainText(Q(impl->project.GetDescription()));
+}
+
+void TfrmMain::titleBoxExit()
+{
+    impl->project.SetTitle(S(titleBox->text()));
+}
+
+void TfrmMain::headingBoxExit()
+{
+    impl->project.SetHeading(S(headingBox->text()));
+}
+
+void TfrmMain::descBoxExit()
+{
+    impl->project.SetDescription(S(descBox->toPlainText()));
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // A menu opening or another window taking over is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == titleBox)
+                titleBoxExit();
+            else if (watched == headingBox)
+                headingBoxExit();
+            else if (watched == descBox)
+                descBoxExit();
+            else if (watched == OutputFolderBox)
+                OutputFolderBoxChange();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Page 4: the output ----
+
+std::string TfrmMain::StylesFolder() const
+{
+    return ProgramFolder() + "styles";
+}
+
+void TfrmMain::FillStyleList()
+{
+    ForEachFileInFolder(StylesFolder(), AddStyleName(*styleSheetBox));
+    styleSheetBox->setCurrentIndex(-1);
+}
+
+void TfrmMain::OutputOptionsTabEnter()
+{
+    const ProjectData &project = impl->project;
+    const Options &options = *GetOptions();
+    if (!impl->outputEdited || OutputFolderBox->text().isEmpty()) {
+        const std::string proposal = options.GetKeepInSource()
+                                         ? project.GetInputFolder(true) + "Galvizer"
+                                         : options.GetOutputRoot() + PathFileName(project.GetInputFolder(false));
+        OutputFolderBox->setText(Q(proposal));
+    }
+
+    maxThumbWidth->setValue(SpinValue(project.GetTnMax()));
+    maxFullWidth->setValue(SpinValue(project.GetFullMax()));
+    thumbQuality->setValue(SpinValue(project.GetTnQuality()));
+    fullQuality->setValue(SpinValue(project.GetFullQuality()));
+    const auto selectSize = [](QComboBox *sizes, unsigned size) {
+        const int found = sizes->findText(QStringLiteral("%1 x %1").arg(size), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0)
+            sizes->setCurrentIndex(found);
+    };
+    selectSize(stdThumbSizes, project.GetTnMax());
+    selectSize(stdFullSizes, project.GetFullMax());
+
+    const int style = styleSheetBox->findText(Q(project.GetStyle()), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (style >= 0) {
+        styleSheetBox->setCurrentIndex(style);
+        styleSheetBoxChange();
+    }
+
+    outputProgress->setValue(0);
+    ProgressLabel->setText(QString());
+}
+
+void TfrmMain::OutputFolderBoxChange()
+{
+    impl->outputEdited = true;
+}
+
+void TfrmMain::stdSizesChange(QObject *sender)
+{
+    auto *sizes = qobject_cast<QComboBox *>(sender);
+    if (sizes == nullptr || sizes->currentIndex() < 0)
+        return;
+    const QString text = sizes->currentText();
+    bool ok = false;
+    const int number = text.left(text.lastIndexOf(QLatin1Char('x'))).trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    (sizes == stdThumbSizes ? maxThumbWidth : maxFullWidth)->setValue(number);
+}
+
+void TfrmMain::styleSheetBoxChange()
+{
+    const std::string style = styleSheetBox->currentIndex() < 0 ? std::string() : S(styleSheetBox->currentText());
+    impl->project.SetStyle(style);
+    // The box lists only folder names of the styles folder, so the path stays inside it; a
+    // project's own style name reaches here only when it equals one of them.
+    LoadPreviewBitmap(StylesFolder() + "/" + style + "/preview.jpg", imgStylePreview, this, true);
+}
+
+// ---- The run ----
+
+void TfrmMain::GoBtnClick()
+{
+    run->GoBtnClick();
+}
+
+void TfrmMain::ViewBtnClick()
+{
+    run->ViewBtnClick();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!run->CloseQuery([this] { close(); })) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// ---- What the album run needs of the window ----
+
+std::string TfrmMain::OutputFolderText() const
+{
+    return S(OutputFolderBox->text());
+}
+
+int TfrmMain::MaxThumbWidth() const
+{
+    return maxThumbWidth->value();
+}
+
+int TfrmMain::MaxFullWidth() const
+{
+    return maxFullWidth->value();
+}
+
+int TfrmMain::ThumbQuality() const
+{
+    return thumbQuality->value();
+}
+
+int TfrmMain::FullQuality() const
+{
+    return fullQuality->value();
+}
+
+int TfrmMain::PictureListCount() const
+{
+    return pictureList->Count();
+}
+
+void TfrmMain::ClearLog()
+{
+    LogView->clear();
+}
+
+void TfrmMain::AppendLog(const std::string &line)
+{
+    LogView->appendPlainText(Q(line));
+}
+
+void TfrmMain::SetProgress(int position, int maximum)
+{
+    outputProgress->setMaximum(maximum);
+    outputProgress->setValue(position);
+}
+
+void TfrmMain::StepProgress()
+{
+    outputProgress->setValue(std::min(outputProgress->value() + 1, outputProgress->maximum()));
+}
+
+int TfrmMain::ProgressPosition() const
+{
+    return outputProgress->value();
+}
+
+int TfrmMain::ProgressMaximum() const
+{
+    return outputProgress->maximum();
+}
+
+void TfrmMain::SetProgressCaption(const std::string &caption)
+{
+    ProgressLabel->setText(Q(caption));
+}
+
+void TfrmMain::SetGoCaption(const std::string &caption)
+{
+    GoBtn->setText(Q(caption));
+}
+
+void TfrmMain::SetBusyAnimation(bool on)
+{
+    clockAnim->SetActive(on);
+}
+
+void TfrmMain::EnableOutputPage(bool enable)
+{
+    EnableChildControls(OutputOptionsTab, enable);
+}
+
+void TfrmMain::EnableProjectMenus(bool enable)
+{
+    New1->setEnabled(enable);
+    Load1->setEnabled(enable);
+}
+
+void TfrmMain::ShowInformation(const std::string &text)
+{
+    MessageDialogs::Information(this, Q(text));
+}
+
+bool TfrmMain::AskYesNo(const std::string &text)
+{
+    return MessageDialogs::AskYesNo(this, Q(text));
+}
+
+void TfrmMain::ProcessMessages()
+{
+    TApplication::ProcessMessages();
+}
+
+void TfrmMain::ShowNextPage()
+{
+    pg1NextBtnClick();
+}
+
+void TfrmMain::OpenWithDefaultHandler(const std::string &path)
+{
+    DesktopOpener::Open(Q(path));
+}
+
+std::string TfrmMain::ProgramFolder() const
+{
+    return AddTrailingBackslash(S(QCoreApplication::applicationDirPath()));
+}

@@ -1,0 +1,150 @@
+// The program's one window: the five-page wizard, its menu, and the operations the album run
+// needs of the window. User-interface thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QStyle>
+
+#include <FreeImage.h>
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+#include <string>
+
+#include "engine/picture_record.h"
+#include "ui/runWindow.h"
+#include "ui_mainForm.h"
+
+class AlbumRun;
+class QFileDialog;
+class TNamespace;
+class TVrkUserInformation;
+class TVrkFXImage;
+struct TfrmMainImpl;
+
+// Decodes a picture file and shows it in the view (an undecodable file clears the view). Returns
+// the decoded picture, which the caller frees with FreeImage_Unload, or null when release was
+// asked or the file could not be decoded. form is the window the view belongs to.
+FIBITMAP *LoadPreviewBitmap(const std::string &path, TVrkFXImage *view, QWidget *form, bool release);
+
+// Controls are the form's own members, named as in the form (pgController, pictureList, GoBtn,
+// ...). Pages change only through the navigation buttons, New, Load and the run; a page's
+// entry handler runs whenever it becomes the current page.
+class TfrmMain : public QMainWindow, public Ui::TfrmMain, public RunWindow
+{
+    Q_OBJECT
+
+public:
+    // parameters: the command-line arguments after the program's name; the first may name a
+    // project file ("*.gproj", case counts) or a picture folder.
+    explicit TfrmMain(const QStringList &parameters, QWidget *owner = nullptr);
+    ~TfrmMain() override;
+
+    // The window's private state: the open project and the run's state.
+    TfrmMainImpl &Impl() const;
+
+    TVrkUserInformation *UserInfo;
+    QFileDialog *SaveDlg;
+    QFileDialog *OpenDlg;
+
+    // Navigation and menu.
+    void pg1NextBtnClick();
+    void pg3PrevBtnClick();
+    void New1Click();
+    void Load1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void Options1Click();
+    void About1Click();
+    void ExitBtnClick();
+
+    // Page 1: the picture folder.
+    void FormShow();
+    void TabSheet1Show();
+    void PicFolderBoxChange();
+    void tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild);
+    void tvPicFolderChange();
+    void tvPicFolderClick();
+
+    // Page 2: the pictures.
+    void TabSheet2Enter();
+    void pictureListDrawItem(int index, QPainter &canvas, const QRect &rect, QStyle::State state);
+    void pictureListClick();
+    void pictureListClickCheck();
+    void CheckAllBtnClick(QObject *sender);
+    void DescTypeBoxChange();
+    void meDescriptionChange();
+    void BitBtn5Click(QObject *sender);
+    void SortAscendingClick(QObject *sender);
+    void pictureListDragOver(QObject *source, const QPoint &pos, bool &accept);
+    void pictureListDragDrop(QObject *source, const QPoint &pos);
+
+    // Page 3: the album texts; page 4: the output.
+    void TabSheet5Enter();
+    void titleBoxExit();
+    void headingBoxExit();
+    void descBoxExit();
+    void OutputOptionsTabEnter();
+    void OutputFolderBoxChange();
+    void stdSizesChange(QObject *sender);
+    void styleSheetBoxChange();
+
+    // Page 4's Go/Stop and page 5's View: the album run's.
+    void GoBtnClick();
+    void ViewBtnClick();
+
+    // What the album run needs of the window.
+    std::string OutputFolderText() const override;
+    int MaxThumbWidth() const override;
+    int MaxFullWidth() const override;
+    int ThumbQuality() const override;
+    int FullQuality() const override;
+    int PictureListCount() const override;
+    void ClearLog() override;
+    void AppendLog(const std::string &line) override;
+    void SetProgress(int position, int maximum) override;
+    void StepProgress() override;
+    int ProgressPosition() const override;
+    int ProgressMaximum() const override;
+    void SetProgressCaption(const std::string &caption) override;
+    void SetGoCaption(const std::string &caption) override;
+    void SetBusyAnimation(bool on) override;
+    void EnableOutputPage(bool enable) override;
+    void EnableProjectMenus(bool enable) override;
+    void ShowInformation(const std::string &text) override;
+    bool AskYesNo(const std::string &text) override;
+    void ProcessMessages() override;
+    void ShowNextPage() override;
+    void OpenWithDefaultHandler(const std::string &path) override;
+    std::string ProgramFolder() const override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // While pictures of a run are in flight the window stays until they are saved, then closes.
+    void closeEvent(QCloseEvent *event) override;
+    // The exit handlers of the text boxes and the folder box run on focus-out.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ConnectHandlers();
+    void PageChanged(int index);
+    void ShowFirstPage();
+    // False when the user cancelled; a Yes saves first.
+    bool AskToSaveProject();
+    void ApplyDefaultSizes();
+    void RebuildPictureList();
+    void FillStyleList();
+    std::string StylesFolder() const;
+    PictureRecordPtr SelectedPicture() const;
+    void SetCaptionControlsEnabled(bool enable);
+
+    boost::shared_ptr<TfrmMainImpl> impl;
+    std::unique_ptr<AlbumRun> run; // after impl: it works on impl and goes first
+    QMetaObject::Connection treeChange;
+    bool firstShowDone = false;
+};
+
+// Enables or disables every control inside container, at any depth, except the Go button and
+// the progress label, which keep their state.
+void EnableChildControls(QWidget *container, bool enable);
