@@ -157,7 +157,8 @@ void OptionsImpl::LocateSettingsFile(const std::string &appDataFolder)
         return;
     const std::string folder = appDataFolder + "/" + kFolderName;
     std::error_code error;
-    std::filesystem::create_directory(folder, error); // no error when the folder exists already
+    // A fresh account may not have its configuration folder yet: make the whole path.
+    std::filesystem::create_directories(folder, error); // no error when it exists already
     if (error)
         throw XDirectoryError();
     settingsPath = folder + "/" + kFileName;

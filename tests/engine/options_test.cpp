@@ -269,6 +269,14 @@ TEST_F(OptionsLoad, AFolderNamedLikeTheFileIsPassedOver)
     EXPECT_EQ(impl.settingsPath, user_ + "/Galvizer/Galvizer.xml");
 }
 
+TEST_F(OptionsLoad, MissingConfigurationFolderIsCreated)
+{
+    OptionsImpl impl;
+    impl.LocateSettingsFile(root_ + "/missing/.config");
+    EXPECT_EQ(impl.settingsPath, root_ + "/missing/.config/Galvizer/Galvizer.xml");
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/missing/.config/Galvizer"));
+}
+
 TEST_F(OptionsLoad, SettingsFolderThatCannotBeCreated)
 {
     std::ofstream(user_ + "/Galvizer") << "a file where the folder should be";
@@ -276,7 +284,6 @@ TEST_F(OptionsLoad, SettingsFolderThatCannotBeCreated)
         const char *name;
         std::string appData;
     } const cases[] = {
-        {"per-user folder missing", root_ + "/missing"},
         {"a file in the way", user_},
     };
     for (const auto &c : cases) {

@@ -44,7 +44,6 @@ protected:
         qputenv("XDG_CONFIG_DIRS", (home.path() + "/etc-xdg").toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
         QDir(home.path()).mkpath("Pictures");
-        QDir(home.path()).mkpath(".config");
         QDir(home.path()).mkpath("work");
         ASSERT_EQ(chdir(Path("work").c_str()), 0);
         *GetOptions() = Options();
