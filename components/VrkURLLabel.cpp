@@ -1,25 +1,9 @@
 #include "components/VrkURLLabel.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
 
-#include <utility>
-
-namespace {
-
-TVrkURLLabel::UrlOpener DefaultOpener()
-{
-    return [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-}
-
-TVrkURLLabel::UrlOpener &Opener()
-{
-    static TVrkURLLabel::UrlOpener opener = DefaultOpener();
-    return opener;
-}
-
-} // namespace
+#include "platform/widgets/desktop_opener.h"
 
 TVrkURLLabel::TVrkURLLabel(QWidget *parent) : QLabel(parent)
 {
@@ -73,11 +57,6 @@ void TVrkURLLabel::SetURL(const QString &value)
         setCursor(Qt::PointingHandCursor);
 }
 
-TVrkURLLabel::UrlOpener TVrkURLLabel::SetUrlOpener(UrlOpener opener)
-{
-    return std::exchange(Opener(), opener ? std::move(opener) : DefaultOpener());
-}
-
 void TVrkURLLabel::Click()
 {
     if (OnClick)
@@ -85,7 +64,7 @@ void TVrkURLLabel::Click()
     if (FURL.isEmpty())
         return;
     // Whether the desktop could open the target is not our concern: nothing is shown either way.
-    Opener()(QUrl::fromUserInput(FURL));
+    DesktopOpener::Open(QUrl::fromUserInput(FURL));
 }
 
 void TVrkURLLabel::enterEvent(QEnterEvent *)

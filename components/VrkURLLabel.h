@@ -1,13 +1,12 @@
 // A label that acts as a link: underlined, coloured, a hand cursor while it has a target, and a
-// click hands the target to the desktop's default handler.
+// click hands the target to the desktop's default handler through DesktopOpener (whose handler
+// tests replace).
 #pragma once
 
 #include <QColor>
 #include <QLabel>
 
 #include <functional>
-
-class QUrl;
 
 // Which colour shows is read from the label's text colour (its WindowText palette entry).
 // User-interface thread only.
@@ -18,9 +17,6 @@ class TVrkURLLabel : public QLabel {
     Q_PROPERTY(QString URL READ URL WRITE SetURL)
 
 public:
-    // Opens an address; the default is QDesktopServices::openUrl.
-    using UrlOpener = std::function<bool(const QUrl &)>;
-
     explicit TVrkURLLabel(QWidget *parent = nullptr);
 
     // Text colour while the mouse is over a label with a target (default red).
@@ -32,10 +28,6 @@ public:
     // The target; empty makes a plain label. Web addresses, files and mailto: all work.
     QString URL() const;
     void SetURL(const QString &value);
-
-    // Replaces the process-wide opener (tests, or another desktop hook) and returns the one it
-    // replaced; an empty opener restores the default.
-    static UrlOpener SetUrlOpener(UrlOpener opener);
 
     // Fires on a click, before the target is opened.
     std::function<void()> OnClick;

@@ -1,9 +1,7 @@
 #include "ui/aboutForm.h"
 
 #include <FreeImage.h>
-#include <QUrl>
 
-#include "platform/widgets/desktop_opener.h"
 #include "platform/widgets/version_info.h"
 
 TfrmAbout::TfrmAbout(QWidget *owner) : QDialog(owner)
@@ -15,8 +13,6 @@ TfrmAbout::TfrmAbout(QWidget *owner) : QDialog(owner)
     Label2->setText(QStringLiteral("Version ") + VersionInfo::ProductVersion());
     Label3->setText(QStringLiteral(GALVIZER_LEGAL_COPYRIGHT));
     FILabel->setText(QString::fromUtf8(FreeImage_GetCopyrightMessage()));
-    // The link opens through the program's one desktop hook, like every other address.
-    TVrkURLLabel::SetUrlOpener([](const QUrl &url) { return DesktopOpener::Open(url.toString()); });
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmAbout::BitBtn1Click);
 }
 

@@ -7,8 +7,8 @@
 #include "ui_aboutForm.h"
 
 // The controls are the form's own members (Label1, VrkURLLabel1, FILabel, BitBtn1, ...).
-// User-interface thread only. Building one points the link labels' process-wide opener at
-// DesktopOpener, so tests replace DesktopOpener's handler to keep the browser shut.
+// User-interface thread only. The link opens through DesktopOpener, so tests replace its handler
+// to keep the browser shut.
 class TfrmAbout : public QDialog, public Ui::TfrmAbout
 {
     Q_OBJECT

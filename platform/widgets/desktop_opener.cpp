@@ -17,7 +17,12 @@ bool DesktopOpener::Open(const QString &target)
 {
     if (target.isEmpty())
         return false;
-    return CurrentHandler()(TargetUrl(target));
+    return Open(TargetUrl(target));
+}
+
+bool DesktopOpener::Open(const QUrl &url)
+{
+    return CurrentHandler()(url);
 }
 
 QUrl DesktopOpener::TargetUrl(const QString &target)

@@ -14,6 +14,8 @@ public:
     // anything else as a local file (a relative path from the working folder). Returns the
     // handler's answer (false when nothing could be opened).
     static bool Open(const QString &target);
+    // Hands an address that is already made straight to the handler.
+    static bool Open(const QUrl &url);
 
     // What Open turns the target into.
     static QUrl TargetUrl(const QString &target);

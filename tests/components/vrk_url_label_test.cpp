@@ -1,4 +1,5 @@
 #include "components/VrkURLLabel.h"
+#include "platform/widgets/desktop_opener.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ class UrlLabel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = TVrkURLLabel::SetUrlOpener([this](const QUrl &url) {
+        previous_ = DesktopOpener::SetHandler([this](const QUrl &url) {
             events_.push_back("open " + url.toString().toStdString());
             return true;
         });
@@ -29,7 +30,7 @@ protected:
         form_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
     }
-    void TearDown() override { TVrkURLLabel::SetUrlOpener(previous_); }
+    void TearDown() override { DesktopOpener::SetHandler(previous_); }
 
     QColor Shown() const { return label_.palette().color(QPalette::WindowText); }
     void Enter()
@@ -47,7 +48,7 @@ protected:
     QWidget form_;
     TVrkURLLabel label_;
     std::vector<std::string> events_;
-    TVrkURLLabel::UrlOpener previous_;
+    DesktopOpener::Handler previous_;
 };
 
 } // namespace
@@ -163,8 +164,8 @@ TEST_F(UrlLabel, PropertiesGoThroughTheSetters)
 
 TEST_F(UrlLabel, EmptyOpenerFallsBackToTheDesktopDefault)
 {
-    TVrkURLLabel::SetUrlOpener({});
+    DesktopOpener::SetHandler({});
     // What was stored in place of the empty opener is a working one.
-    const TVrkURLLabel::UrlOpener stored = TVrkURLLabel::SetUrlOpener(previous_);
+    const DesktopOpener::Handler stored = DesktopOpener::SetHandler(previous_);
     EXPECT_TRUE(static_cast<bool>(stored));
 }

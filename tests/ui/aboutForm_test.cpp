@@ -20,7 +20,6 @@ class AboutBox : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousLabelOpener_ = TVrkURLLabel::SetUrlOpener({});
         previousHandler_ = DesktopOpener::SetHandler([this](const QUrl &url) {
             opened_.push_back(url.toString());
             return true;
@@ -29,7 +28,6 @@ protected:
     void TearDown() override
     {
         DesktopOpener::SetHandler(previousHandler_);
-        TVrkURLLabel::SetUrlOpener(previousLabelOpener_);
     }
 
     // Runs a new box the way the main window does; `user` acts on it once it is shown.
@@ -52,7 +50,6 @@ protected:
 
     QWidget owner_;
     std::vector<QString> opened_;
-    TVrkURLLabel::UrlOpener previousLabelOpener_;
     DesktopOpener::Handler previousHandler_;
 };
 
