@@ -170,7 +170,7 @@ public:
     explicit AddStyleName(QComboBox &box) : box(box) {}
     void operator()(const std::string &, const FolderEntry &entry) const
     {
-        if (entry.directory && entry.name != "." && entry.name != "..")
+        if (entry.directory)
             box.addItem(Q(entry.name));
     }
 
