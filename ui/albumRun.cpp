@@ -78,10 +78,11 @@ FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
 // upright, and a copied orientation tag would make a browser turn them a second time.
 bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
 {
-    FIBITMAP *converted = JpegCanTake(bitmap) ? nullptr : ConvertForJpeg(bitmap);
-    FIBITMAP *toSave = converted ? converted : bitmap;
-    if (!converted && !JpegCanTake(bitmap))
+    const bool direct = JpegCanTake(bitmap);
+    FIBITMAP *converted = direct ? nullptr : ConvertForJpeg(bitmap);
+    if (!direct && !converted)
         return false;
+    FIBITMAP *toSave = direct ? bitmap : converted;
     FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
     FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
     const bool saved = FreeImage_Save(FIF_JPEG, toSave, path.c_str(), quality) == TRUE;
