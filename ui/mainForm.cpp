@@ -430,8 +430,7 @@ void TfrmMain::Options1Click()
     if (!options.Execute())
         return;
     PicFolderBox->clear();
-    SetupInputHistory history(*this);
-    GetOptions()->ForEachHistoryEntry(history);
+    FillFolderHistory();
 }
 
 void TfrmMain::About1Click()
@@ -447,13 +446,18 @@ void TfrmMain::ExitBtnClick()
 
 // ---- Page 1: the picture folder ----
 
+void TfrmMain::FillFolderHistory()
+{
+    SetupInputHistory history(*this);
+    GetOptions()->ForEachHistoryEntry(history);
+}
+
 void TfrmMain::FormShow()
 {
     if (firstShowDone)
         return;
     firstShowDone = true;
-    SetupInputHistory history(*this);
-    GetOptions()->ForEachHistoryEntry(history);
+    FillFolderHistory();
     FillStyleList();
     pgController->tabBar()->hide();
     pgController->setCurrentIndex(FolderPage);
