@@ -1,5 +1,6 @@
 #include "ui/albumRun.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -123,10 +124,9 @@ void AlbumRun::GoBtnClick()
                                "Press Go again when they are done.");
         return;
     }
-    int selected = 0;
-    for (auto it = state.project.PicturesBegin(); it != state.project.PicturesEnd(); ++it)
-        if ((*it)->IsSelected())
-            ++selected;
+    const auto isSelected = [](const PictureRecordPtr &picture) { return picture->IsSelected(); };
+    const int selected =
+        static_cast<int>(std::count_if(state.project.PicturesBegin(), state.project.PicturesEnd(), isSelected));
     if (selected == 0) {
         window.ShowInformation("No pictures have been selected to Galvize");
         return;
