@@ -1,5 +1,6 @@
 #include "ui/albumRun.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -78,10 +79,11 @@ FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
 // upright, and a copied orientation tag would make a browser turn them a second time.
 bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
 {
-    FIBITMAP *converted = JpegCanTake(bitmap) ? nullptr : ConvertForJpeg(bitmap);
-    FIBITMAP *toSave = converted ? converted : bitmap;
-    if (!converted && !JpegCanTake(bitmap))
+    const bool direct = JpegCanTake(bitmap);
+    FIBITMAP *converted = direct ? nullptr : ConvertForJpeg(bitmap);
+    if (!direct && !converted)
         return false;
+    FIBITMAP *toSave = direct ? bitmap : converted;
     FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
     FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
     const bool saved = FreeImage_Save(FIF_JPEG, toSave, path.c_str(), quality) == TRUE;
@@ -122,10 +124,9 @@ void AlbumRun::GoBtnClick()
                                "Press Go again when they are done.");
         return;
     }
-    int selected = 0;
-    for (auto it = state.project.PicturesBegin(); it != state.project.PicturesEnd(); ++it)
-        if ((*it)->IsSelected())
-            ++selected;
+    const auto isSelected = [](const PictureRecordPtr &picture) { return picture->IsSelected(); };
+    const int selected =
+        static_cast<int>(std::count_if(state.project.PicturesBegin(), state.project.PicturesEnd(), isSelected));
     if (selected == 0) {
         window.ShowInformation("No pictures have been selected to Galvize");
         return;

@@ -170,7 +170,7 @@ public:
     explicit AddStyleName(QComboBox &box) : box(box) {}
     void operator()(const std::string &, const FolderEntry &entry) const
     {
-        if (entry.directory && entry.name != "." && entry.name != "..")
+        if (entry.directory)
             box.addItem(Q(entry.name));
     }
 
@@ -430,8 +430,7 @@ void TfrmMain::Options1Click()
     if (!options.Execute())
         return;
     PicFolderBox->clear();
-    SetupInputHistory history(*this);
-    GetOptions()->ForEachHistoryEntry(history);
+    FillFolderHistory();
 }
 
 void TfrmMain::About1Click()
@@ -447,13 +446,18 @@ void TfrmMain::ExitBtnClick()
 
 // ---- Page 1: the picture folder ----
 
+void TfrmMain::FillFolderHistory()
+{
+    SetupInputHistory history(*this);
+    GetOptions()->ForEachHistoryEntry(history);
+}
+
 void TfrmMain::FormShow()
 {
     if (firstShowDone)
         return;
     firstShowDone = true;
-    SetupInputHistory history(*this);
-    GetOptions()->ForEachHistoryEntry(history);
+    FillFolderHistory();
     FillStyleList();
     pgController->tabBar()->hide();
     pgController->setCurrentIndex(FolderPage);

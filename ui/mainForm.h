@@ -134,6 +134,8 @@ private:
     bool AskToSaveProject();
     void ApplyDefaultSizes();
     void RebuildPictureList();
+    // Appends the folder history to the recent-folders box.
+    void FillFolderHistory();
     void FillStyleList();
     std::string StylesFolder() const;
     PictureRecordPtr SelectedPicture() const;
