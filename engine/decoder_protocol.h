@@ -1,8 +1,13 @@
 // Messages between the program and its decoder process (engine/decoder), over a SOCK_SEQPACKET
-// socket pair: one request message, one reply message. Both sides are built from this header.
+// socket pair: one request message, one reply message, and the loops both sides use to move the
+// pixels through the memfd. Both sides are built from this header.
 #pragma once
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
+
+#include <unistd.h>
 
 namespace decoder_protocol {
 
@@ -61,5 +66,33 @@ struct Reply {
 };
 
 constexpr std::uint32_t kMaxReplyBytes = sizeof(Reply) + kCaptionCount * kMaxCaptionBytes;
+
+// Repeats pread or pwrite until all `size` bytes at `offset` have moved; false on an error or an
+// early end of file.
+template <typename Byte, typename Transfer>
+bool TransferAll(Transfer transfer, int fd, Byte *bytes, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = transfer(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+inline bool WriteAll(int fd, const void *data, std::size_t size, off_t offset)
+{
+    return TransferAll(pwrite, fd, static_cast<const unsigned char *>(data), size, offset);
+}
+
+inline bool ReadExactly(int fd, void *buffer, std::size_t size, off_t offset)
+{
+    return TransferAll(pread, fd, static_cast<unsigned char *>(buffer), size, offset);
+}
 
 } // namespace decoder_protocol

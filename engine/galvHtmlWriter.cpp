@@ -61,49 +61,17 @@ void AppendCharacter(std::string &out, std::uint32_t c)
     }
 }
 
-// Length of the UTF-8 sequence at text[i] and its code point; 0 when it is not well formed
-// (overlong, surrogate, beyond U+10FFFF or cut short).
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c)
-{
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    std::uint32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2; c = b0 & 0x1F; min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3; c = b0 & 0x0F; min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4; c = b0 & 0x07; min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 // Appends a text of the project or a picture. A byte that is not part of well-formed UTF-8
 // is taken as the ISO-8859-1 character of that value.
 void AppendText(std::string &out, std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        std::uint32_t c = b;
-        std::size_t length = 1;
-        if (b >= 0x80) {
-            length = DecodeUtf8(text, i, c);
-            if (length == 0) {
-                c = b;
-                length = 1;
-            }
+        std::uint32_t c;
+        std::size_t length = DecodeUtf8(text, i, c);
+        if (length == 0) {
+            c = b;
+            length = 1;
         }
         AppendCharacter(out, c);
         i += length;

@@ -26,6 +26,7 @@ extern char **environ;
 namespace {
 
 using decoder_protocol::Reply;
+using decoder_protocol::ReadExactly;
 
 // Closes a descriptor when it leaves scope.
 class UniqueFd {
@@ -76,22 +77,6 @@ unsigned BitsPerPixel(FREE_IMAGE_TYPE type, unsigned bpp)
     default:
         return 0;
     }
-}
-
-bool ReadExactly(int fd, void *buffer, std::size_t size, off_t offset)
-{
-    auto *bytes = static_cast<unsigned char *>(buffer);
-    while (size > 0) {
-        const ssize_t n = pread(fd, bytes, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
 }
 
 // A new bitmap of that shape when it is one the program accepts, else null.

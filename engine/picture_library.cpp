@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/string_utils.h"
+
 namespace {
 
 void DLL_CALLCONV ReportLibraryMessage(FREE_IMAGE_FORMAT format, const char *message)
@@ -16,44 +18,11 @@ void DLL_CALLCONV ReportLibraryMessage(FREE_IMAGE_FORMAT format, const char *mes
               << ": " << (message ? message : "") << '\n';
 }
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when none starts there.
-std::size_t Utf8SequenceLength(const unsigned char *text, std::size_t size, std::size_t i)
-{
-    const unsigned char lead = text[i];
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong
-        if (lead == 0xED)
-            high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90; // overlong
-        if (lead == 0xF4)
-            high = 0x8F; // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (size - i < length || text[i + 1] < low || text[i + 1] > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if ((text[i + k] & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 bool IsValidUtf8(const std::string &bytes)
 {
-    const auto *text = reinterpret_cast<const unsigned char *>(bytes.data());
+    std::uint32_t c;
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = Utf8SequenceLength(text, bytes.size(), i);
+        const std::size_t length = DecodeUtf8(bytes, i, c);
         if (length == 0)
             return false;
         i += length;

@@ -2,7 +2,9 @@
 // Paths use "/" as their only separator: on Linux a backslash or a colon is an ordinary character.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // A copy of `text` without the leading and trailing characters that belong to `set`.
 std::string Trim(const std::string &text, const std::string &set = " \n\r\t");
@@ -11,6 +13,10 @@ std::string Trim(const std::string &text, const std::string &set = " \n\r\t");
 bool IEquals(const std::string &a, const std::string &b);
 bool IDiffers(const std::string &a, const std::string &b);
 bool ILess(const std::string &a, const std::string &b);
+
+// Length of the UTF-8 sequence at text[i] (1 for ASCII) and its code point in `c`; 0 when it is
+// not well formed (overlong, surrogate, beyond U+10FFFF or cut short).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c);
 
 // "/photos/a.jpg" -> "/photos/"; "" when the path has no separator.
 std::string PathFolder(const std::string &path);

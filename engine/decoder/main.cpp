@@ -22,6 +22,7 @@ namespace {
 
 using decoder_protocol::kSocketFd;
 using decoder_protocol::Reply;
+using decoder_protocol::WriteAll;
 
 // Room for the biggest picture allowed (200 megapixels of 32-bit pixels), a turned copy of it
 // and the library itself; a bomb that gets past the header check fails to allocate instead.
@@ -59,22 +60,6 @@ std::string CutUtf8(std::string text, std::size_t limit)
         --size;
     text.resize(size);
     return text;
-}
-
-bool WriteAll(int fd, const void *data, std::size_t size, off_t offset)
-{
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, bytes, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
 }
 
 // The memfd the pixels cross in, kept from picture to picture so that its pages are reused.
