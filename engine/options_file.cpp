@@ -10,7 +10,6 @@
 #include "engine/string_utils.h"
 #include "engine/xml_values.h"
 #include "kelp/code/xml_ifstream.h"
-#include "kelp/code/xml_parser.h"
 #include "kelp/code/xml_tree.h"
 #include "kelp/code/xml_writer.h"
 
@@ -18,14 +17,6 @@ namespace {
 
 const std::string kFileName = "Galvizer.xml";
 const std::string kFolderName = "Galvizer";
-
-// Leaves the field as it is when the attribute is absent or empty.
-void ReadNumber(const kelp::XMLTag &tag, const char *name, unsigned &field)
-{
-    const std::string text = tag.GetAttribute(name);
-    if (!text.empty())
-        field = XmlToUnsigned(text);
-}
 
 void ReadLimited(const kelp::XMLTag &tag, const char *name, unsigned lowest, unsigned highest, unsigned &field)
 {
@@ -167,13 +158,11 @@ void OptionsImpl::LocateSettingsFile(const std::string &appDataFolder)
 void OptionsImpl::Read(std::istream &in)
 {
     kelp::XMLTree tree;
-    kelp::XMLParser parser;
-    parser.Parse(&tree, in);
-    const kelp::XMLTagPtr root = tree.GetRoot();
-    if (root->GetName() != "galvizer_options")
+    const kelp::XMLTagPtr root = ParseDocument(in, tree, "galvizer_options");
+    if (!root)
         throw XInvalidConfigFile();
 
-    ReadNumber(*root, "threads", threads);
+    ReadUnsigned(*root, "threads", threads);
     threads = std::max(threads, 1u);
     for (auto it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
         const kelp::XMLTag &child = **it;
@@ -183,7 +172,7 @@ void OptionsImpl::Read(std::istream &in)
             input.recurse = XmlToBool(child.GetAttribute("recurse"));
             input.uselast = XmlToBool(child.GetAttribute("uselast"));
         } else if (name == "folder_history") {
-            ReadNumber(child, "max_size", input.maxSize);
+            ReadUnsigned(child, "max_size", input.maxSize);
             std::for_each(child.ChildrenBegin(), child.ChildrenEnd(), ReadFolderHistory(input.history));
         } else if (name == "output") {
             ReadOutput(child, output);

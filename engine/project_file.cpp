@@ -11,7 +11,6 @@
 #include "engine/string_utils.h"
 #include "engine/xml_values.h"
 #include "kelp/code/xml_ifstream.h"
-#include "kelp/code/xml_parser.h"
 #include "kelp/code/xml_tree.h"
 #include "kelp/code/xml_writer.h"
 
@@ -21,13 +20,6 @@ std::string ReadFolder(const kelp::XMLTag &tag) { return AddTrailingBackslash(Tr
 
 // Texts come back with the line ends the writer put around them, hence the trim.
 std::string ReadText(const kelp::XMLTag &tag) { return Trim(tag.GetText()); }
-
-void ReadNumber(const kelp::XMLTag &tag, const char *name, unsigned &field)
-{
-    const std::string text = tag.GetAttribute(name);
-    if (!text.empty())
-        field = XmlToUnsigned(text);
-}
 
 // A caption source this program does not know is read as none: one odd picture should not
 // cost the whole album. A number that does not convert still fails the load.
@@ -97,10 +89,8 @@ void ProjectDataImpl::Load(const std::string &path)
 void ProjectDataImpl::Read(std::istream &in)
 {
     kelp::XMLTree tree;
-    kelp::XMLParser parser;
-    parser.Parse(&tree, in);
-    const kelp::XMLTagPtr root = tree.GetRoot();
-    if (root->GetName() != "galvizer_project")
+    const kelp::XMLTagPtr root = ParseDocument(in, tree, "galvizer_project");
+    if (!root)
         throw -1;
 
     for (auto it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
@@ -121,10 +111,10 @@ void ProjectDataImpl::Read(std::istream &in)
             style = child.GetAttribute("file");
         } else if (name == "output") {
             outputFolder = ReadFolder(child);
-            ReadNumber(child, "tnmax", tnMax);
-            ReadNumber(child, "tnquality", tnQuality);
-            ReadNumber(child, "fullmax", fullMax);
-            ReadNumber(child, "fullquality", fullQuality);
+            ReadUnsigned(child, "tnmax", tnMax);
+            ReadUnsigned(child, "tnquality", tnQuality);
+            ReadUnsigned(child, "fullmax", fullMax);
+            ReadUnsigned(child, "fullquality", fullQuality);
         }
     }
 }

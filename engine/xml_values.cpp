@@ -5,6 +5,9 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include "kelp/code/xml_parser.h"
+#include "kelp/code/xml_tree.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -25,4 +28,19 @@ unsigned XmlToUnsigned(const std::string &text)
     if (digitsEnd == text.begin() || !std::all_of(digitsEnd, text.end(), IsSpace))
         throw boost::bad_lexical_cast(typeid(std::string), typeid(unsigned));
     return boost::lexical_cast<unsigned>(text.data(), static_cast<std::size_t>(digitsEnd - text.begin()));
+}
+
+void ReadUnsigned(const kelp::XMLTag &tag, const char *name, unsigned &field)
+{
+    const std::string text = tag.GetAttribute(name);
+    if (!text.empty())
+        field = XmlToUnsigned(text);
+}
+
+kelp::XMLTagPtr ParseDocument(std::istream &in, kelp::XMLTree &tree, const std::string &rootName)
+{
+    kelp::XMLParser parser;
+    parser.Parse(&tree, in);
+    kelp::XMLTagPtr root = tree.GetRoot();
+    return root->GetName() == rootName ? root : kelp::XMLTagPtr();
 }

@@ -1,7 +1,14 @@
-// Flags and numbers as the settings and project files spell them in attribute values.
+// Flags and numbers as the settings and project files spell them, and the reading both share.
 #pragma once
 
+#include <istream>
 #include <string>
+
+#include "kelp/code/xml_tag.h"
+
+namespace kelp {
+class XMLTree;
+}
 
 // "true" or "false".
 const char *BoolToXml(bool value);
@@ -14,3 +21,9 @@ std::string UnsignedToXml(unsigned value);
 // leading blank, letters after the digits, a number above the unsigned range) throws
 // boost::bad_lexical_cast.
 unsigned XmlToUnsigned(const std::string &text);
+
+// Leaves the field as it is when the attribute is absent or empty; otherwise as XmlToUnsigned.
+void ReadUnsigned(const kelp::XMLTag &tag, const char *name, unsigned &field);
+
+// Parses the whole document into the tree. The root, or null when it is not named rootName.
+kelp::XMLTagPtr ParseDocument(std::istream &in, kelp::XMLTree &tree, const std::string &rootName);

@@ -7,16 +7,12 @@
 #include "kelp/code/xml_exceptions.h"
 #include "kelp/code/xml_ifstream.h"
 #include "kelp/code/xml_ofstream.h"
+#include "fuzz/fuzz_support.h"
 
 #include <boost/lexical_cast.hpp>
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -24,28 +20,7 @@
 
 namespace {
 
-// One folder for every run, removed at exit.
-struct ScratchFolder {
-    ScratchFolder()
-    {
-        char name[] = "/tmp/project_fuzz_XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        path = name;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    std::string path;
-};
-
-[[noreturn]] void Fail(const char *why)
-{
-    std::fprintf(stderr, "project file: %s\n", why);
-    std::abort();
-}
+[[noreturn]] void Fail(const char *why) { FailFuzz("project file", why); }
 
 bool ReadFile(const std::string &path, ProjectDataImpl &impl)
 {
@@ -101,7 +76,7 @@ ProjectFields Fields(const ProjectDataImpl &p)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const ScratchFolder scratch;
+    static const ScratchFolder scratch("/tmp/project_fuzz_XXXXXX");
     const std::string file = scratch.path + "/album.gproj";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));

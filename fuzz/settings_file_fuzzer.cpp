@@ -6,14 +6,12 @@
 #include "kelp/code/xml_exceptions.h"
 #include "kelp/code/xml_ifstream.h"
 #include "kelp/code/xml_ofstream.h"
+#include "fuzz/fuzz_support.h"
 
 #include <boost/lexical_cast.hpp>
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,34 +20,24 @@
 
 namespace {
 
-// The per-user folder of every run, holding "Galvizer/Galvizer.xml"; removed at exit.
-struct ScratchFolder {
-    ScratchFolder()
+// The per-user folder of every run, holding "Galvizer/Galvizer.xml".
+struct SettingsFolder : ScratchFolder {
+    SettingsFolder() : ScratchFolder(NotInCurrentFolder("/tmp/settings_fuzz_XXXXXX"))
     {
-        // Loading would find a file in the current folder first.
-        if (std::filesystem::exists("Galvizer.xml"))
-            std::abort();
-        char name[] = "/tmp/settings_fuzz_XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        path = name;
         file = path + "/Galvizer/Galvizer.xml";
         std::filesystem::create_directory(path + "/Galvizer");
     }
-    ~ScratchFolder()
+    // Loading would find a file in the current folder first.
+    static std::string NotInCurrentFolder(std::string name)
     {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
+        if (std::filesystem::exists("Galvizer.xml"))
+            std::abort();
+        return name;
     }
-    std::string path;
     std::string file;
 };
 
-[[noreturn]] void Fail(const char *why)
-{
-    std::fprintf(stderr, "settings file: %s\n", why);
-    std::abort();
-}
+[[noreturn]] void Fail(const char *why) { FailFuzz("settings file", why); }
 
 bool ReadFile(const std::string &path, OptionsImpl &impl)
 {
@@ -121,7 +109,7 @@ OptionsImpl Snapshot(const Options &options)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const ScratchFolder scratch;
+    static const SettingsFolder scratch;
     std::ofstream(scratch.file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
 
