@@ -14,7 +14,6 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "components/VrkFXImage.h"
@@ -52,12 +51,6 @@ std::string S(const QString &text)
 int Tag(QObject *sender)
 {
     return sender != nullptr ? sender->property("Tag").toInt() : 0;
-}
-
-// The project keeps unsigned numbers, the spins ints.
-int SpinValue(unsigned value)
-{
-    return static_cast<int>(std::min<unsigned>(value, INT_MAX));
 }
 
 // Paths from the command line may be relative to the folder the program was started in.
@@ -781,10 +774,10 @@ void TfrmMain::OutputOptionsTabEnter()
         OutputFolderBox->setText(Q(proposal));
     }
 
-    maxThumbWidth->setValue(SpinValue(project.GetTnMax()));
-    maxFullWidth->setValue(SpinValue(project.GetFullMax()));
-    thumbQuality->setValue(SpinValue(project.GetTnQuality()));
-    fullQuality->setValue(SpinValue(project.GetFullQuality()));
+    maxThumbWidth->SetUnsignedValue(project.GetTnMax());
+    maxFullWidth->SetUnsignedValue(project.GetFullMax());
+    thumbQuality->SetUnsignedValue(project.GetTnQuality());
+    fullQuality->SetUnsignedValue(project.GetFullQuality());
     const auto selectSize = [](QComboBox *sizes, unsigned size) {
         const int found = sizes->findText(QStringLiteral("%1 x %1").arg(size), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found >= 0)

@@ -3,18 +3,10 @@
 #include <QShowEvent>
 
 #include <algorithm>
-#include <climits>
 
 #include "engine/options.h"
 
 namespace {
-
-// The settings hold unsigned numbers and the spins ints: a number above INT_MAX shows as
-// INT_MAX rather than wrapping to a negative one.
-int SpinValue(unsigned value)
-{
-    return static_cast<int>(std::min<unsigned>(value, INT_MAX));
-}
 
 // Every spin of the form stops at 0 or above (the history and box sizes at 0, where a typed
 // negative number reads as 0), so no value wraps round to four billion here.
@@ -63,13 +55,13 @@ void TfrmOptions::FormShow()
     DefInputLast->setChecked(options.GetUseLast());
     DefInputSelected->setChecked(!options.GetUseLast());
     StartupFolder->setText(QString::fromStdString(options.GetStartupFolder()));
-    HistorySize->setValue(SpinValue(options.GetHistoryMaxSize()));
+    HistorySize->SetUnsignedValue(options.GetHistoryMaxSize());
     RootOutputPath->setText(QString::fromStdString(options.GetOutputRoot()));
-    DefThumbSize->setValue(SpinValue(options.GetThumbnailMax()));
-    DefThumbQual->setValue(SpinValue(options.GetThumbnailQuality()));
-    DefFullSize->setValue(SpinValue(options.GetFullscreenMax()));
-    DefFullQual->setValue(SpinValue(options.GetFullscreenQuality()));
-    ThreadCount->setValue(SpinValue(options.GetThreads()));
+    DefThumbSize->SetUnsignedValue(options.GetThumbnailMax());
+    DefThumbQual->SetUnsignedValue(options.GetThumbnailQuality());
+    DefFullSize->SetUnsignedValue(options.GetFullscreenMax());
+    DefFullQual->SetUnsignedValue(options.GetFullscreenQuality());
+    ThreadCount->SetUnsignedValue(options.GetThreads());
 }
 
 void TfrmOptions::FormCloseQuery(int result)

@@ -29,6 +29,11 @@ bool TRxSpinEdit::HasRange() const
     return minimum() != std::numeric_limits<int>::min() || maximum() != std::numeric_limits<int>::max();
 }
 
+void TRxSpinEdit::SetUnsignedValue(unsigned value)
+{
+    setValue(static_cast<int>(std::min<unsigned>(value, std::numeric_limits<int>::max())));
+}
+
 int TRxSpinEdit::NoNumberValue() const
 {
     return HasRange() ? minimum() : 0;

@@ -20,6 +20,8 @@ public:
     void SetUnbounded();
     bool HasRange() const;
     int NoNumberValue() const;
+    // Sets an unsigned setting's value; one above the largest int shows as the largest int.
+    void SetUnsignedValue(unsigned value);
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
