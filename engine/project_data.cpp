@@ -160,6 +160,9 @@ void ProjectData::LoadProject(const std::string &path)
 void ProjectData::SaveProjectAs(const std::string &path)
 {
     impl_->Save(path);
+    // The file saved to becomes the project's file, so the next Save goes on writing the copy
+    // the user is working on instead of the file it was saved from.
+    impl_->projectFile = path;
     impl_->modified = false;
 }
 

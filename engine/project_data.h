@@ -33,10 +33,11 @@ public:
     // Replaces the project by the one in the file. A file that cannot be opened gives a new empty
     // project; a file that cannot be read leaves the current project untouched. Never throws.
     void LoadProject(const std::string &path);
-    // Writes the project to path; the file it was loaded from stays its file. Throws the int -1
-    // when path cannot be written whole: any old file there stays as it was, so does the project.
+    // Writes the project to path, which becomes the project's file. Throws the int -1 when path
+    // cannot be written whole: any old file there stays as it was, so does the project.
     void SaveProjectAs(const std::string &path);
-    // Writes the project to the file it was loaded from; false, writing nothing, when there is none.
+    // Writes the project to its file (the one last loaded or saved to); false, writing nothing,
+    // when there is none.
     bool SaveProject();
 
     bool IsModified() const;

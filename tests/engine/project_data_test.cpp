@@ -414,7 +414,7 @@ TEST(ProjectData, SaveAsThatFailsLeavesTheProjectModified)
     EXPECT_ANY_THROW(project.SaveProjectAs(path));
     EXPECT_TRUE(project.IsModified());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(project.SaveProject()); // Save As does not give the project a file
+    EXPECT_FALSE(project.SaveProject()); // a failed Save As gives the project no file
 }
 
 TEST(ProjectData, LoadingAFileThatCannotBeOpenedStartsAnEmptyProject)

@@ -349,7 +349,7 @@ TEST_F(ProjectFile, AFailedLoadKeepsTheWholeProject)
     }
 }
 
-TEST_F(ProjectFile, SaveProjectWritesToTheLoadedFileAfterSaveAs)
+TEST_F(ProjectFile, SaveProjectWritesToTheFileOfTheLastSaveAs)
 {
     const std::string a = Path("a.gproj");
     const std::string b = Path("b.gproj");
@@ -372,8 +372,24 @@ TEST_F(ProjectFile, SaveProjectWritesToTheLoadedFileAfterSaveAs)
         check.LoadProject(path);
         return check.GetTitle();
     };
-    EXPECT_EQ(titleIn(a), "Third");
-    EXPECT_EQ(titleIn(b), "Second");
+    EXPECT_EQ(titleIn(a), "First");
+    EXPECT_EQ(titleIn(b), "Third");
+
+    // A Save As that fails keeps the file the project had.
+    EXPECT_THROW(loaded.SaveProjectAs(Path("missing/c.gproj")), int);
+    loaded.SetTitle("Fifth");
+    EXPECT_TRUE(loaded.SaveProject());
+    EXPECT_EQ(titleIn(b), "Fifth");
+    EXPECT_EQ(titleIn(a), "First");
+
+    // A project that was never loaded gets its file from Save As too.
+    ProjectData fresh;
+    fresh.CreateProject("/pics");
+    EXPECT_FALSE(fresh.SaveProject());
+    fresh.SaveProjectAs(a);
+    fresh.SetTitle("Fourth");
+    EXPECT_TRUE(fresh.SaveProject());
+    EXPECT_EQ(titleIn(a), "Fourth");
 }
 
 TEST_F(ProjectFile, FolderScanAfterALoadFindsTheLoadedPictures)

@@ -351,6 +351,31 @@ TEST_F(Frame, ProjectFileNamedInCapitalsIsTakenAsAFolder)
     EXPECT_EQ(Project().GetFullMax(), 640u);
 }
 
+TEST_F(Frame, SaveAfterSaveAsWritesTheChosenFile)
+{
+    {
+        ProjectData project;
+        project.CreateProject(Path("trip"));
+        project.SetTitle("Original");
+        project.SaveProjectAs(Path("work/a.gproj"));
+    }
+    TfrmMain &window = Start({"a.gproj"});
+    ChooseFile(QPath("work/b.gproj"));
+    window.SaveAs1->trigger();
+    ASSERT_TRUE(QFile::exists(QPath("work/b.gproj")));
+    Project().SetTitle("Changed");
+    window.Save1->trigger();
+
+    const auto titleIn = [](const QString &file) {
+        ProjectData check;
+        check.LoadProject(file.toStdString());
+        return check.GetTitle();
+    };
+    EXPECT_EQ(titleIn(QPath("work/b.gproj")), "Changed");
+    EXPECT_EQ(titleIn(QPath("work/a.gproj")), "Original");
+    EXPECT_FALSE(Project().IsModified());
+}
+
 TEST_F(Frame, FailedSaveIsReportedAndLeavesTheProjectModified)
 {
     TfrmMain &window = Start({QPath("Pictures")});
