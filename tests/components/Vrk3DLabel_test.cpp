@@ -189,7 +189,8 @@ TEST_P(Label3DDepth, DrawsCopiesThenTextAndSizesToBoth)
     const QString caption = "Hi";
     const QSize text = Measure(caption, DT_EXPANDTABS);
     // Copies and text each get a rectangle as wide as the text.
-    const unsigned alignment = c.alignment == taRightJustify ? DT_RIGHT : c.alignment == taCenter ? DT_CENTER : DT_LEFT;
+    const unsigned alignment =
+        c.alignment == taRightJustify ? DT_RIGHT : c.alignment == taCenter ? DT_CENTER : DT_LEFT;
     const std::vector<QPoint> glyphs = Glyphs(caption, DT_EXPANDTABS | alignment, text.width());
     // The expected pictures rely on the glyphs lying inside the measured box.
     for (const QPoint &p : glyphs)
@@ -367,6 +368,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, Label3DEdge,
                                            EdgeCase{"right_mirrored", taRightJustify, Qt::RightToLeft, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(Label3D, MirroredLayoutDrawsLeftAlignedTextAtTheRight)
+{
+    const QString caption = "Hi";
+    const QSize text = Measure(caption, DT_EXPANDTABS);
+    label_->setLayoutDirection(Qt::RightToLeft);
+    label_->SetDepthColor(kDepth);
+    label_->SetDepthDir(dirLeft);
+    label_->SetDepthSize(2);
+    label_->SetAutoSize(false);
+    label_->SetCaption(caption);
+    label_->resize(text.width() + 12, text.height());
+    const std::vector<QPoint> glyphs = Glyphs(caption, DT_EXPANDTABS | DT_RIGHT, text.width());
+    EXPECT_TRUE(SamePixels(Shot(), Compose(label_->size(), kBack, glyphs, {{{10, 0}, kDepth}, {{12, 0}, kInk}})));
+}
+
 TEST_F(Label3D, TransparentLabelShowsWhatLiesBeneath)
 {
     label_->SetDepthColor(kDepth);
@@ -374,9 +390,10 @@ TEST_F(Label3D, TransparentLabelShowsWhatLiesBeneath)
     label_->SetTransparent(true);
     EXPECT_TRUE(label_->Transparent());
     const std::vector<QPoint> glyphs = Glyphs("Hi", DT_EXPANDTABS);
-    EXPECT_TRUE(SamePixels(Shot(), Compose(label_->size(), kForm, glyphs, {{{0, 0}, kDepth}, {{1, 1}, kInk}})));
+    const std::vector<Layer> layers{{{0, 0}, kDepth}, {{1, 1}, kInk}};
+    EXPECT_TRUE(SamePixels(Shot(), Compose(label_->size(), kForm, glyphs, layers)));
     label_->SetTransparent(false);
-    EXPECT_TRUE(SamePixels(Shot(), Compose(label_->size(), kBack, glyphs, {{{0, 0}, kDepth}, {{1, 1}, kInk}})));
+    EXPECT_TRUE(SamePixels(Shot(), Compose(label_->size(), kBack, glyphs, layers)));
 }
 
 TEST_F(Label3D, WordWrapBreaksAtTheLabelsWidth)

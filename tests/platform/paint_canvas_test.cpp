@@ -113,11 +113,33 @@ TEST_P(PaintCanvasTextTest, DrawsWhatTheBitmapCanvasDraws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaintCanvasTextTest,
-    ::testing::Values(SameTextCase{"left_on_brush", Rect(2, 3, 58, 27), DT_LEFT, TBrushStyle::bsSolid},
-                      SameTextCase{"right_clear", Rect(0, 0, 50, 30), DT_RIGHT | DT_EXPANDTABS, TBrushStyle::bsClear},
-                      SameTextCase{"centred_no_prefix", Rect(0, 5, 60, 25), DT_CENTER | DT_NOPREFIX, TBrushStyle::bsClear},
-                      SameTextCase{"clipped_to_a_narrow_rect", Rect(4, 4, 12, 12), DT_LEFT, TBrushStyle::bsClear}),
+    ::testing::Values(
+        SameTextCase{"left_on_brush", Rect(2, 3, 58, 27), DT_LEFT, TBrushStyle::bsSolid},
+        SameTextCase{"right_clear", Rect(0, 0, 50, 30), DT_RIGHT | DT_EXPANDTABS, TBrushStyle::bsClear},
+        SameTextCase{"centred_no_prefix", Rect(0, 5, 60, 25), DT_CENTER | DT_NOPREFIX, TBrushStyle::bsClear},
+        SameTextCase{"clipped_to_a_narrow_rect", Rect(4, 4, 12, 12), DT_LEFT, TBrushStyle::bsClear}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PaintCanvasTest, LeftAndRightMeanTheRectanglesEdgesOnAMirroredPainter) {
+  for (const unsigned flags : {unsigned{DT_LEFT}, unsigned{DT_RIGHT}}) {
+    QImage image = White(80, 20);
+    {
+      QPainter painter(&image);
+      painter.setLayoutDirection(Qt::RightToLeft);
+      TPaintCanvas canvas(&painter);
+      canvas.Font.Color = clBlack;
+      canvas.Brush.Style = TBrushStyle::bsClear;
+      TRect r = Rect(0, 0, 80, 20);
+      canvas.DrawText(r, "ab", flags);
+    }
+    const Ink black = InkOf(image, clBlack);
+    ASSERT_GT(black.count, 0);
+    if (flags == DT_LEFT)
+      EXPECT_LT(black.box.right(), 40);
+    else
+      EXPECT_GE(black.box.left(), 40);
+  }
+}
 
 TEST(PaintCanvasTest, KeepsThePaintersOwnClip) {
   QImage image = White(40, 20);
