@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextItem>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,7 +165,69 @@ TEST_F(Label3D, StartsWithTheDefaults)
     EXPECT_EQ(fresh.DepthType(), dtShadow);
     EXPECT_FALSE(fresh.Transparent());
     EXPECT_TRUE(fresh.Caption().isEmpty());
+    EXPECT_EQ(fresh.Color(), clBtnFace);
+    EXPECT_EQ(fresh.Font(), TFont{});
 }
+
+// Which setters repaint: a changed value does, the same value again does not.
+struct RepaintCase {
+    const char *name;
+    std::function<void(TVrk3DLabel &)> change;
+    bool repaints;
+};
+
+void PrintTo(const RepaintCase &c, std::ostream *os) { *os << c.name; }
+
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+class Label3DRepaint : public Label3D, public ::testing::WithParamInterface<RepaintCase> {};
+
+TEST_P(Label3DRepaint, RepaintsOnlyOnAChange)
+{
+    label_->SetCaption("Hi");
+    PaintCounter counter;
+    label_->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    GetParam().change(*label_);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints > 0, GetParam().repaints);
+}
+
+TFont Bold()
+{
+    TFont font = TestFont();
+    font.Style = fsBold;
+    return font;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Label3DRepaint,
+    ::testing::Values(
+        RepaintCase{"caption", [](TVrk3DLabel &l) { l.SetCaption("Ho"); }, true},
+        RepaintCase{"same_caption", [](TVrk3DLabel &l) { l.SetCaption("Hi"); }, false},
+        RepaintCase{"font", [](TVrk3DLabel &l) { l.SetFont(Bold()); }, true},
+        RepaintCase{"same_font", [](TVrk3DLabel &l) { l.SetFont(TestFont()); }, false},
+        RepaintCase{"alignment", [](TVrk3DLabel &l) { l.SetAlignment(taCenter); }, true},
+        RepaintCase{"accel_char", [](TVrk3DLabel &l) { l.SetShowAccelChar(false); }, true},
+        RepaintCase{"depth_colour", [](TVrk3DLabel &l) { l.SetDepthColor(kDepth); }, true},
+        RepaintCase{"same_depth_colour", [](TVrk3DLabel &l) { l.SetDepthColor(clBtnHighlight); }, false},
+        RepaintCase{"depth_type", [](TVrk3DLabel &l) { l.SetDepthType(dtBlock); }, true},
+        RepaintCase{"same_depth_size", [](TVrk3DLabel &l) { l.SetDepthSize(1); }, false},
+        RepaintCase{"layout", [](TVrk3DLabel &l) { l.SetLayout(tlBottom); }, true},
+        RepaintCase{"transparent", [](TVrk3DLabel &l) { l.SetTransparent(true); }, true},
+        RepaintCase{"same_transparent", [](TVrk3DLabel &l) { l.SetTransparent(false); }, false},
+        RepaintCase{"disabled", [](TVrk3DLabel &l) { l.setEnabled(false); }, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Direction, depth, type and state, with where the copies and the text land.
 struct DepthCase {
