@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QBrush>
+
 #include "platform/graphics/color.h"
 
 namespace platform {
@@ -19,5 +21,8 @@ struct TBrush {
   std::shared_ptr<const TBitmap> Bitmap;
   bool operator==(const TBrush&) const = default;
 };
+
+// The Qt brush of the same fill, for drawing through QPainter.
+QBrush ToQBrush(const TBrush& brush);
 
 }  // namespace platform

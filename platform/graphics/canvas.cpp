@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas_text.h"
 #include "platform/graphics/pixel_access.h"
 
 namespace platform {
@@ -131,12 +132,6 @@ void TCanvas::BeginPainter(QPainter& painter) {
 }
 
 namespace {
-
-QBrush ToQBrush(const TBrush& brush) {
-  if (brush.Bitmap && !brush.Bitmap->Image().isNull())
-    return QBrush(brush.Bitmap->Image().convertToFormat(QImage::Format_RGB32));
-  return QBrush(ToQColor(brush.Color));
-}
 
 QPolygonF ToPolygon(std::span<const QPoint> points) {
   QPolygonF polygon;
@@ -327,34 +322,15 @@ int TCanvas::TextHeight(const QString& text) const {
 }
 
 int TCanvas::DrawText(TRect& rect, const QString& text, unsigned flags) {
-  int qtFlags = 0;
-  qtFlags |= (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-  qtFlags |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-  if (flags & DT_SINGLELINE) qtFlags |= Qt::TextSingleLine;
-  if (flags & DT_WORDBREAK) qtFlags |= Qt::TextWordWrap;
-  if (flags & DT_EXPANDTABS) qtFlags |= Qt::TextExpandTabs;
-  if (flags & DT_NOCLIP) qtFlags |= Qt::TextDontClip;
-  qtFlags |= (flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
-  const QFont font = Font.ToQFont();
-  const QRect area(rect.Left, rect.Top, rect.Width(), rect.Height());
-  const QRect needed = QFontMetrics(font).boundingRect(
-      (flags & DT_CALCRECT) ? QRect(area.left(), area.top(), (flags & DT_WORDBREAK) ? area.width() : 0, 0) : area,
-      qtFlags, text);
-  if (flags & DT_CALCRECT) {
-    rect.Right = rect.Left + needed.width();
-    rect.Bottom = rect.Top + needed.height();
-    return needed.height();
-  }
+  const CanvasText laidOut(Font, rect, text, flags);
+  if (flags & DT_CALCRECT) return laidOut.Height();
   QImage& image = bitmap_.MutableImage();
-  if (image.isNull()) return needed.height();
-  if (HasBrush()) FillSolid(Intersect(rect, Rect(needed.left(), needed.top(), needed.right() + 1, needed.bottom() + 1)), Brush.Color);
+  if (image.isNull()) return laidOut.Height();
+  if (HasBrush()) FillSolid(laidOut.Background(), Brush.Color);
   QPainter painter(&image);
   BeginPainter(painter);
-  if (!(flags & DT_NOCLIP)) painter.setClipRect(area.intersected(painter.clipBoundingRect().toRect()));
-  painter.setFont(font);
-  painter.setPen(ToQColor(Font.Color));
-  painter.drawText(area, qtFlags, text);
-  return needed.height();
+  laidOut.Paint(painter);
+  return laidOut.Height();
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
