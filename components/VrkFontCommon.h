@@ -147,8 +147,8 @@ private:
     int FWidth;
 };
 
-// The enumeration filter a TVrkFontComboBox fills its list by. Every setter ignores an
-// unchanged value; the others call Changed, Families only while FilterFamilies is on.
+// The enumeration filter a TVrkFontComboBox fills its list by. Each setter ignores an unchanged
+// value and otherwise calls Changed; the one of Families does so only while FilterFamilies is on.
 class TVrkFontOptions : public platform::TPersistent {
 public:
     explicit TVrkFontOptions(TVrkFontComboBox *owner);

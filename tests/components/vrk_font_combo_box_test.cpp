@@ -114,7 +114,8 @@ TEST(FontComboBox, DefaultsListEveryFaceOnceSortedOnceTheWindowExists)
     EXPECT_EQ(options.Device(), fdScreen);
     EXPECT_FALSE(options.ExcludeSymbolFonts());
     EXPECT_FALSE(options.FilterFamilies());
-    EXPECT_EQ(options.Families(), (TVrkFamilySet{ffRoman, ffSwiss, ffModern, ffScript, ffDecorative}));
+    EXPECT_EQ(options.Families(),
+              (TVrkFamilySet{ffRoman, ffSwiss, ffModern, ffScript, ffDecorative}));
     EXPECT_EQ(options.Pitch(), fpAny);
 
     combo.show();
@@ -132,6 +133,7 @@ struct CharsetCase {
     const char *name;
     TVrkFontCharSet charset;
     Names listed;
+    friend void PrintTo(const CharsetCase &c, std::ostream *out) { *out << c.name; }
 };
 
 class FontComboCharset : public testing::TestWithParam<CharsetCase> {};
@@ -146,7 +148,8 @@ TEST_P(FontComboCharset, ListsTheFacesThatCoverTheSet)
 INSTANTIATE_TEST_SUITE_P(
     Sets, FontComboCharset,
     testing::Values(CharsetCase{"Default", fcsDEFAULT, kAll},
-                    CharsetCase{"AnsiEveryLatinFace", fcsANSI, {kSans, kMono, kSerif, kFixed, kScript}},
+                    CharsetCase{"AnsiEveryLatinFace", fcsANSI,
+                                {kSans, kMono, kSerif, kFixed, kScript}},
                     CharsetCase{"Symbol", fcsSYMBOL, {kSymbol}},
                     CharsetCase{"Greek", fcsGREEK, {kSans}},
                     CharsetCase{"Russian", fcsRUSSIAN, {kSans}},
@@ -163,6 +166,7 @@ struct FilterCase {
     const char *name;
     std::function<void(TVrkFontOptions &)> apply;
     Names listed;
+    friend void PrintTo(const FilterCase &c, std::ostream *out) { *out << c.name; }
 };
 
 class FontComboFilter : public testing::TestWithParam<FilterCase> {};
@@ -208,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kMono, kFixed}},
         FilterCase{"VariablePitch", [](TVrkFontOptions &o) { o.SetPitch(fpVariable); },
                    {kSans, kSerif, kScript, kSymbol}},
-        FilterCase{"FixedPitchWithoutSymbols",
+        FilterCase{"VariablePitchWithoutSymbols",
                    [](TVrkFontOptions &o) {
                        o.SetPitch(fpVariable);
                        o.SetExcludeSymbolFonts(true);
@@ -280,6 +284,7 @@ struct SelectionCase {
     QString selected;
     TVrkFamilySet families;
     QString after;
+    friend void PrintTo(const SelectionCase &c, std::ostream *out) { *out << c.name; }
 };
 
 class FontComboSelection : public testing::TestWithParam<SelectionCase> {};
