@@ -81,13 +81,16 @@ void AppendText(std::string &out, std::string_view text)
 // Appends a link target (a file name as it is on disk, in UTF-8 bytes). Bytes a browser would
 // not hand back unchanged are percent-encoded: non-ASCII bytes (an ISO-8859-1 page cannot
 // carry them), controls, the blank, and "%", "#", "?", which a URL reads as an escape,
-// a fragment and a query. "été.jpg" gives "%C3%A9t%C3%A9.jpg", "a#1.jpg" gives "a%231.jpg".
+// a fragment and a query, and "\", which browsers read as "/" in file: and http: addresses.
+// "été.jpg" gives "%C3%A9t%C3%A9.jpg", "a#1.jpg" gives "a%231.jpg", "a\b.jpg" gives "a%5Cb.jpg".
+// A ":" needs nothing: every name starts "page_", "images/", "thumbnails/" or "index", so no
+// link can be read as a scheme.
 void AppendLink(std::string &out, std::string_view name)
 {
     static const char hex[] = "0123456789ABCDEF";
     for (char ch : name) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b <= 0x20 || b >= 0x7F || b == '%' || b == '#' || b == '?') {
+        if (b <= 0x20 || b >= 0x7F || b == '%' || b == '#' || b == '?' || b == '\\') {
             out += '%';
             out += hex[b >> 4];
             out += hex[b & 0x0F];

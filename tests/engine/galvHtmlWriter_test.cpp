@@ -60,13 +60,18 @@ std::string Between(const std::string &text, const std::string &open, const std:
     return text.substr(start + open.size(), end - start - open.size());
 }
 
-std::vector<std::string> Hrefs(const std::string &page)
+// The values of every `attribute="..."` of a page, in order.
+std::vector<std::string> Values(const std::string &page, const std::string &attribute)
 {
-    std::vector<std::string> hrefs;
-    for (auto at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1))
-        hrefs.push_back(Between(page.substr(at), "href=\"", "\""));
-    return hrefs;
+    const std::string open = attribute + "=\"";
+    std::vector<std::string> values;
+    for (auto at = page.find(open); at != std::string::npos; at = page.find(open, at + 1))
+        values.push_back(Between(page.substr(at), open, "\""));
+    return values;
 }
+
+std::vector<std::string> Hrefs(const std::string &page) { return Values(page, "href"); }
+std::vector<std::string> Sources(const std::string &page) { return Values(page, "src"); }
 
 } // namespace
 
@@ -256,12 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // What a browser requests for a link of a page that declares ISO-8859-1: the page's bytes are
-// read as ISO-8859-1, character references are decoded, and the link is resolved against the
-// page's own address; answers the local file that the resulting address names.
+// read as ISO-8859-1, character references are decoded, a backslash counts as a slash (as in
+// every browser's file: and http: addresses), and the link is resolved against the page's own
+// address; answers the local file that the resulting address names.
 std::string FollowLink(const std::string &pagePath, const std::string &href)
 {
     QString decoded = QString::fromLatin1(href.data(), static_cast<qsizetype>(href.size()));
     decoded.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+    decoded.replace('\\', '/');
     const QUrl page = QUrl::fromLocalFile(QString::fromStdString(pagePath));
     return page.resolved(QUrl(decoded)).toLocalFile().toStdString();
 }
@@ -272,7 +279,8 @@ TEST_F(HtmlWriterTest, LinksReachFilesWithAnyName)
 {
     // Names on disk are UTF-8 bytes; the writer makes each page under its own name.
     const std::vector<std::string> names{"\xC3\xA9t\xC3\xA9.jpg", "\xE2\x82\xAC" "uro.jpg", "a#1.jpg",
-                                         "50%.jpg", "why?.jpg", "two words & more.jpg"};
+                                         "50%.jpg", "why?.jpg", "two words & more.jpg", "back\\slash.jpg",
+                                         "tab\tand\x7F.jpg"};
     std::vector<PictureRecordPtr> pictures;
     for (const auto &name : names)
         pictures.push_back(Published(name, 1, 1, 1, 1));
@@ -281,16 +289,24 @@ TEST_F(HtmlWriterTest, LinksReachFilesWithAnyName)
     const std::string indexPath = Path("index.html");
     const std::vector<std::string> hrefs = Hrefs(index);
     ASSERT_EQ(hrefs.size(), names.size());
+    const std::vector<std::string> thumbs = Sources(index);
+    ASSERT_EQ(thumbs.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string pageName = "page_" + names[i].substr(0, names[i].size() - 4) + ".html";
         EXPECT_TRUE(Exists(pageName)) << pageName;
         EXPECT_EQ(FollowLink(indexPath, hrefs[i]), Path(pageName)) << hrefs[i];
-        for (unsigned char b : hrefs[i])
+        EXPECT_EQ(FollowLink(indexPath, thumbs[i]), Path("thumbnails/" + names[i])) << thumbs[i];
+        const std::vector<std::string> images = Sources(ReadFile(Path(pageName)));
+        ASSERT_EQ(images.size(), 1u) << pageName;
+        EXPECT_EQ(FollowLink(Path(pageName), images[0]), Path("images/" + names[i])) << images[0];
+        for (unsigned char b : hrefs[i] + thumbs[i] + images[0])
             EXPECT_LT(b, 0x80) << hrefs[i]; // link bytes are the same in every code page
     }
     EXPECT_EQ(hrefs[0], "page_%C3%A9t%C3%A9.html");
     EXPECT_EQ(hrefs[2], "page_a%231.html");
     EXPECT_EQ(hrefs[5], "page_two%20words%20&amp;%20more.html");
+    EXPECT_EQ(hrefs[6], "page_back%5Cslash.html");
+    EXPECT_EQ(hrefs[7], "page_tab%09and%7F.html");
     // A browser encodes a link's path as UTF-8 whatever the page declares, so even the raw
     // ISO-8859-1 byte would reach the UTF-8 name; the encoded form does not depend on that.
     EXPECT_EQ(FollowLink(indexPath, "page_\xE9t\xE9.html"), Path("page_\xC3\xA9t\xC3\xA9.html"));
