@@ -40,10 +40,19 @@ const PageTexts &Texts()
     return texts;
 }
 
+// Controls other than tab, line feed and carriage return are not characters an HTML page may hold.
+bool IsForbiddenControl(std::uint32_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+}
+
 // Appends one character (a code point) of a text: markup characters as entities, a line feed
 // as CR LF, ISO-8859-1 as its byte, anything beyond as a reference: U+20AC gives "&#8364;".
+// A forbidden control is left out.
 void AppendCharacter(std::string &out, std::uint32_t c)
 {
+    if (IsForbiddenControl(c))
+        return;
     switch (c) {
     case '&': out += "&amp;"; return;
     case '<': out += "&lt;"; return;
@@ -62,7 +71,7 @@ void AppendCharacter(std::string &out, std::uint32_t c)
 }
 
 // Appends a text of the project or a picture. A byte that is not part of well-formed UTF-8
-// is taken as the ISO-8859-1 character of that value.
+// is taken as the Windows-1252 character of that value, as metadata texts are read.
 void AppendText(std::string &out, std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
@@ -70,7 +79,7 @@ void AppendText(std::string &out, std::string_view text)
         std::uint32_t c;
         std::size_t length = DecodeUtf8(text, i, c);
         if (length == 0) {
-            c = b;
+            c = Windows1252Character(b);
             length = 1;
         }
         AppendCharacter(out, c);

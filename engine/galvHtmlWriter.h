@@ -13,8 +13,9 @@ class GalvHtmlWriterImpl;
 
 // A handle: copies share one writer. The pages are ISO-8859-1 text with CR LF line ends;
 // texts (UTF-8 inside the program) are HTML-escaped, characters beyond ISO-8859-1 become
-// numeric character references, and link targets are percent-encoded where a browser would
-// otherwise not find the file. Failures throw the integer -1.
+// numeric character references, controls other than tab, CR and LF are left out, and link
+// targets are percent-encoded where a browser would otherwise not find the file. Failures
+// throw the integer -1.
 class GalvHtmlWriter {
 public:
     using PictureIterator = std::vector<PictureRecordPtr>::const_iterator;

@@ -99,14 +99,7 @@ std::string PictureLibrary::ToUtf8(const std::string &bytes)
         return bytes;
     std::string text;
     text.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | (u >> 6));
-            text += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    for (const char c : bytes)
+        AppendUtf8(text, Windows1252Character(static_cast<unsigned char>(c)));
     return text;
 }

@@ -38,7 +38,7 @@ public:
 
     // The text of a caption tag, in UTF-8, or nothing when the bitmap has no such tag.
     // Reads at most the tag's count of bytes and stops at the first NUL; text that is not valid
-    // UTF-8 is taken as ISO-8859-1 (common in IPTC). Never calls FreeImage_TagToString.
+    // UTF-8 is taken as Windows-1252 (common in IPTC). Never calls FreeImage_TagToString.
     static std::optional<std::string> ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
                                                      const char *key);
 
@@ -46,6 +46,7 @@ public:
     static bool WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,
                                 const std::string &text);
 
-    // `bytes` unchanged when it is valid UTF-8, else each byte taken as an ISO-8859-1 character.
+    // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character
+    // (ISO-8859-1 but for 0x80-0x9F, where such text holds its quotes and dashes, not controls).
     static std::string ToUtf8(const std::string &bytes);
 };
