@@ -46,6 +46,12 @@ public:
     static bool WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,
                                 const std::string &text);
 
+    // Saves a 24-bit colour or 8-bit grey bitmap as JPEG. Its IPTC caption, when it has one, is
+    // written in an IPTC block of its own that declares UTF-8 (dataset 1:90, ESC % G), so other
+    // tools read back the same text; the library's IPTC writer cannot declare a character set and
+    // its other IPTC tags are not written. False when the file could not be written completely.
+    static bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality);
+
     // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character
     // (ISO-8859-1 but for 0x80-0x9F, where such text holds its quotes and dashes, not controls).
     static std::string ToUtf8(const std::string &bytes);

@@ -76,7 +76,8 @@ FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
 }
 
 // Saves as JPEG without the source's EXIF block: the pixels may already have been turned
-// upright, and a copied orientation tag would make a browser turn them a second time.
+// upright, and a copied orientation tag would make a browser turn them a second time. The IPTC
+// caption is written declared as UTF-8.
 bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
 {
     const bool direct = JpegCanTake(bitmap);
@@ -86,7 +87,7 @@ bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
     FIBITMAP *toSave = direct ? bitmap : converted;
     FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
     FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
-    const bool saved = FreeImage_Save(FIF_JPEG, toSave, path.c_str(), quality) == TRUE;
+    const bool saved = PictureLibrary::SaveJpeg(toSave, path, quality);
     if (converted)
         FreeImage_Unload(converted);
     return saved;
