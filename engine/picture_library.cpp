@@ -119,6 +119,21 @@ bool PictureLibrary::IsAcceptedFormat(FREE_IMAGE_FORMAT format)
     }
 }
 
+bool PictureLibrary::IsBrowserFormat(FREE_IMAGE_FORMAT format)
+{
+    switch (format) {
+    case FIF_JPEG:
+    case FIF_PNG:
+    case FIF_GIF:
+    case FIF_BMP:
+    case FIF_WEBP:
+    case FIF_ICO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<std::string> PictureLibrary::ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
                                                           const char *key)
 {

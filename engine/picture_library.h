@@ -42,6 +42,10 @@ public:
     static std::optional<std::string> ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
                                                      const char *key);
 
+    // The formats every browser shows in a page: a picture file of one of them can be published
+    // as it is. Others (TIFF, TGA, PNM, ...) must be published as JPEG.
+    static bool IsBrowserFormat(FREE_IMAGE_FORMAT format);
+
     // Stores text as an ASCII tag of the model, replacing a tag of that key. False on failure.
     static bool WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,
                                 const std::string &text);

@@ -276,9 +276,13 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
     if (record.thumbDib)
         written = SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality())
             && written;
-    if (record.fullDib)
-        written = SaveJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality())
-            && written;
+    // A picture that fits is published as it is when browsers can show its file, else as JPEG
+    // like a larger one; either way under the name the run gave it.
+    FIBITMAP *const full = record.fullDib ? record.fullDib
+        : PictureLibrary::IsBrowserFormat(FreeImage_GetFileType(picture.sourcePath.c_str(), 0)) ? nullptr
+        : record.srcDib;
+    if (full)
+        written = SaveJpeg(full, outputFolder + picture.imageName, window.FullQuality()) && written;
     else
         written = CopyFileBinary(picture.sourcePath, outputFolder + picture.imageName) && written;
     return written;
