@@ -147,7 +147,7 @@ public:
     {
         if (first == last)
             throw -1;
-        BuildNavList(first, last);
+        BuildNavList(first, last, PathFolder(indexPath));
         std::string page = Texts().doctypeLine + "\r\n<html>\r\n\r\n";
         WriteHead(page, title, thumbBound);
         WriteBody(page, heading, description);
@@ -157,7 +157,10 @@ public:
     }
 
 private:
-    void BuildNavList(GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last)
+    // A picture whose page cannot be created (a folder in the way, a name too long for the file
+    // system) is not published either, so that no page links a page that is not there.
+    void BuildNavList(GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last,
+                      const std::string &folder)
     {
         navList = "<ul id=\"pgx_navlist\">\r\n";
         int n = 0;
@@ -165,6 +168,10 @@ private:
             const PictureRecord &picture = **it;
             if (!picture.processedOk || !picture.IsSelected())
                 continue;
+            if (!std::ofstream(folder + picture.pageName, std::ios::binary | std::ios::trunc)) {
+                pageFailed = true;
+                continue;
+            }
             published.push_back(*it);
             NavListItem(picture, n++);
             navList += "\r\n";

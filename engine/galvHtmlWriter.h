@@ -24,8 +24,9 @@ public:
     explicit GalvHtmlWriter(const std::string &indexPath);
     ~GalvHtmlWriter();
 
-    // Publishes the pictures of [first, last) that are selected and were processed without
-    // error, in order, each with its own page in the index page's folder. Call once.
+    // Publishes the pictures of [first, last) that are selected, were processed without error
+    // and whose page can be created, in order, each with its own page in the index page's
+    // folder. Call once.
     // Throws -1 before writing anything when the range is empty, and after writing all it
     // could when the index page or any picture page could not be written completely.
     void Write(const std::string &title, const std::string &heading, const std::string &description,

@@ -155,6 +155,50 @@ TEST_F(HtmlWriterTest, IndexThatCannotBeWrittenThrowsMinusOne)
     EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int);
 }
 
+namespace {
+
+struct BlockedPageCase {
+    const char *name;
+    std::string picture; // the middle picture's file name
+    bool folderInTheWay; // a folder holds the name of its page
+};
+
+class HtmlWriterBlockedPage : public HtmlWriterTest, public ::testing::WithParamInterface<BlockedPageCase> {};
+
+} // namespace
+
+TEST_P(HtmlWriterBlockedPage, IsNotLinkedAndTheOthersLinkPastIt)
+{
+    auto blocked = Published(GetParam().picture, 1, 1, 1, 1);
+    if (GetParam().folderInTheWay)
+        std::filesystem::create_directory(Path(blocked->pageName));
+    const std::vector<PictureRecordPtr> pictures{Published("a.jpg", 1, 1, 1, 1), blocked,
+                                                 Published("c.jpg", 1, 1, 1, 1)};
+    {
+        GalvHtmlWriter writer(Path("index.html"));
+        EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int); // still reported
+    }
+    const std::string index = ReadFile(Path("index.html"));
+    EXPECT_EQ(Hrefs(index), (std::vector<std::string>{"page_a.html", "page_c.html"}));
+    const std::string navList = "<ul id=\"pgx_navlist\">\r\n<li><a href=\"page_a.html\">0</a></li>\r\n"
+                                "<li><a href=\"page_c.html\">1</a></li>\r\n</ul>";
+    for (const char *page : {"page_a.html", "page_c.html"}) {
+        const std::string text = ReadFile(Path(page));
+        EXPECT_NE(text.find(navList), std::string::npos) << page;
+        for (const std::string &href : Hrefs(text))
+            EXPECT_TRUE(Exists(href)) << page << " links " << href;
+    }
+    EXPECT_NE(ReadFile(Path("page_a.html")).find("<a href=\"page_c.html\">Next >></a>"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("page_c.html")).find("<a href=\"page_a.html\"><< Back</a>"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlWriterBlockedPage,
+    ::testing::Values(BlockedPageCase{"FolderInTheWay", "b.jpg", true},
+                      // ext4 allows a 250-byte file name, but not the 256-byte page name made from it
+                      BlockedPageCase{"NameTooLong", std::string(246, 'n') + ".jpg", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(HtmlWriterTest, PageThatCannotBeWrittenIsReportedAfterTheRest)
 {
     std::filesystem::create_directory(Path("page_b.html")); // the page's name is taken by a folder
