@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <unistd.h>
+
 #include "engine/galvHtmlWriter.h"
 #include "engine/mtResizer.h"
 #include "engine/options.h"
@@ -45,6 +47,23 @@ std::string CountedName(const std::string &name, int counter)
     if (dot == std::string::npos)
         return name + suffix;
     return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// A page name made from a file name that already uses up most of the file system's limit on a
+// name's length (255 bytes on ext4) would be too long to create: "page_" + a 246-byte title +
+// ".html" is 256 bytes. Such a name keeps its extension and loses the end of its title, at a
+// character boundary, leaving room for a "_000" counter.
+std::string FitPageName(const std::string &name, const std::string &folder)
+{
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t maxLength = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    const std::string extension = "." + PathExtension(name);
+    if (name.size() <= maxLength || maxLength < extension.size() + 8)
+        return name;
+    std::size_t cut = maxLength - 4 - extension.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut) + extension;
 }
 
 // A style name comes from a project file: it must name one folder inside styles/.
@@ -266,6 +285,7 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
 
 bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
 {
+    picture.pageName = FitPageName(picture.pageName, outputFolder);
     // A name that cannot be made unique saves nothing, so that no file of a folder the user
     // would not have overwritten is replaced.
     const bool named = MakeUniqueOutputName(picture.thumbName) && MakeUniqueOutputName(picture.imageName)
