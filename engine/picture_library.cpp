@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -31,6 +32,8 @@ bool IsValidUtf8(const std::string &bytes)
     }
     return true;
 }
+
+const FREE_IMAGE_FORMAT kBrowserFormats[] = {FIF_JPEG, FIF_PNG, FIF_GIF, FIF_BMP, FIF_WEBP, FIF_ICO};
 
 struct TagDeleter {
     void operator()(FITAG *tag) const { FreeImage_DeleteTag(tag); }
@@ -119,19 +122,10 @@ bool PictureLibrary::IsAcceptedFormat(FREE_IMAGE_FORMAT format)
     }
 }
 
-bool PictureLibrary::IsBrowserFormat(FREE_IMAGE_FORMAT format)
+bool PictureLibrary::IsBrowserPicture(const char *path)
 {
-    switch (format) {
-    case FIF_JPEG:
-    case FIF_PNG:
-    case FIF_GIF:
-    case FIF_BMP:
-    case FIF_WEBP:
-    case FIF_ICO:
-        return true;
-    default:
-        return false;
-    }
+    return std::any_of(std::begin(kBrowserFormats), std::end(kBrowserFormats),
+                       [path](FREE_IMAGE_FORMAT format) { return FreeImage_Validate(format, path) == TRUE; });
 }
 
 std::optional<std::string> PictureLibrary::ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,

@@ -42,9 +42,11 @@ public:
     static std::optional<std::string> ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
                                                      const char *key);
 
-    // The formats every browser shows in a page: a picture file of one of them can be published
-    // as it is. Others (TIFF, TGA, PNM, ...) must be published as JPEG.
-    static bool IsBrowserFormat(FREE_IMAGE_FORMAT format);
+    // True when the file's contents are in a format every browser shows in a page (JPEG, PNG,
+    // GIF, BMP, WebP, ICO), so that the file can be published as it is; others (TIFF, TGA,
+    // PNM, ...) must be published as JPEG. Only those six formats' signature checks look at the
+    // file: the library's other checks (the RAW one parses far into a file) never see it.
+    static bool IsBrowserPicture(const char *path);
 
     // Stores text as an ASCII tag of the model, replacing a tag of that key. False on failure.
     static bool WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,

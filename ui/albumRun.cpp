@@ -299,7 +299,7 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
     // A picture that fits is published as it is when browsers can show its file, else as JPEG
     // like a larger one; either way under the name the run gave it.
     FIBITMAP *const full = record.fullDib ? record.fullDib
-        : PictureLibrary::IsBrowserFormat(FreeImage_GetFileType(picture.sourcePath.c_str(), 0)) ? nullptr
+        : PictureLibrary::IsBrowserPicture(picture.sourcePath.c_str()) ? nullptr
         : record.srcDib;
     if (full)
         written = SaveJpeg(full, outputFolder + picture.imageName, window.FullQuality()) && written;
