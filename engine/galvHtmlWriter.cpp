@@ -40,10 +40,19 @@ const PageTexts &Texts()
     return texts;
 }
 
+// Controls other than tab, line feed and carriage return are not characters an HTML page may hold.
+bool IsForbiddenControl(std::uint32_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+}
+
 // Appends one character (a code point) of a text: markup characters as entities, a line feed
 // as CR LF, ISO-8859-1 as its byte, anything beyond as a reference: U+20AC gives "&#8364;".
+// A forbidden control is left out.
 void AppendCharacter(std::string &out, std::uint32_t c)
 {
+    if (IsForbiddenControl(c))
+        return;
     switch (c) {
     case '&': out += "&amp;"; return;
     case '<': out += "&lt;"; return;
@@ -62,7 +71,7 @@ void AppendCharacter(std::string &out, std::uint32_t c)
 }
 
 // Appends a text of the project or a picture. A byte that is not part of well-formed UTF-8
-// is taken as the ISO-8859-1 character of that value.
+// is taken as the Windows-1252 character of that value, as metadata texts are read.
 void AppendText(std::string &out, std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
@@ -70,7 +79,7 @@ void AppendText(std::string &out, std::string_view text)
         std::uint32_t c;
         std::size_t length = DecodeUtf8(text, i, c);
         if (length == 0) {
-            c = b;
+            c = Windows1252Character(b);
             length = 1;
         }
         AppendCharacter(out, c);
@@ -81,13 +90,16 @@ void AppendText(std::string &out, std::string_view text)
 // Appends a link target (a file name as it is on disk, in UTF-8 bytes). Bytes a browser would
 // not hand back unchanged are percent-encoded: non-ASCII bytes (an ISO-8859-1 page cannot
 // carry them), controls, the blank, and "%", "#", "?", which a URL reads as an escape,
-// a fragment and a query. "été.jpg" gives "%C3%A9t%C3%A9.jpg", "a#1.jpg" gives "a%231.jpg".
+// a fragment and a query, and "\", which browsers read as "/" in file: and http: addresses.
+// "été.jpg" gives "%C3%A9t%C3%A9.jpg", "a#1.jpg" gives "a%231.jpg", "a\b.jpg" gives "a%5Cb.jpg".
+// A ":" needs nothing: every name starts "page_", "images/", "thumbnails/" or "index", so no
+// link can be read as a scheme.
 void AppendLink(std::string &out, std::string_view name)
 {
     static const char hex[] = "0123456789ABCDEF";
     for (char ch : name) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b <= 0x20 || b >= 0x7F || b == '%' || b == '#' || b == '?') {
+        if (b <= 0x20 || b >= 0x7F || b == '%' || b == '#' || b == '?' || b == '\\') {
             out += '%';
             out += hex[b >> 4];
             out += hex[b & 0x0F];
@@ -135,7 +147,7 @@ public:
     {
         if (first == last)
             throw -1;
-        BuildNavList(first, last);
+        BuildNavList(first, last, PathFolder(indexPath));
         std::string page = Texts().doctypeLine + "\r\n<html>\r\n\r\n";
         WriteHead(page, title, thumbBound);
         WriteBody(page, heading, description);
@@ -145,7 +157,10 @@ public:
     }
 
 private:
-    void BuildNavList(GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last)
+    // A picture whose page cannot be created (a folder in the way, a name too long for the file
+    // system) is not published either, so that no page links a page that is not there.
+    void BuildNavList(GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last,
+                      const std::string &folder)
     {
         navList = "<ul id=\"pgx_navlist\">\r\n";
         int n = 0;
@@ -153,6 +168,10 @@ private:
             const PictureRecord &picture = **it;
             if (!picture.processedOk || !picture.IsSelected())
                 continue;
+            if (!std::ofstream(folder + picture.pageName, std::ios::binary | std::ios::trunc)) {
+                pageFailed = true;
+                continue;
+            }
             published.push_back(*it);
             NavListItem(picture, n++);
             navList += "\r\n";

@@ -1,5 +1,7 @@
 #include "engine/mtResizer.h"
 
+#include <algorithm>
+
 namespace {
 
 ResizerLogSink &LogSink()
@@ -16,17 +18,21 @@ void Log(const std::string &line)
 
 // Factors are divided in extended precision and stored as doubles; products are formed in
 // extended precision and truncated. Box 640, 2592 x 1944: 640 / 2592 stored as a double is a
-// hair below 0.2469..., so 1944 x it is 479.99... and the height is 479, not 480.
+// hair below 0.2469..., so 1944 x it is 479.99... and the height is 479, not 480. The shorter
+// side never truncates below one pixel: 5000 x 3 gives 640 x 1, not a picture of no height.
 void FitIntoBox(unsigned w, unsigned h, std::uint32_t box, std::uint32_t &fitW, std::uint32_t &fitH)
 {
     const double fw = static_cast<long double>(box) / w;
     const double fh = static_cast<long double>(box) / h;
+    const auto side = [](unsigned length, double factor) {
+        return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(static_cast<long double>(length) * factor));
+    };
     if (fw > fh) {
-        fitW = static_cast<std::uint32_t>(static_cast<long double>(w) * fh);
+        fitW = side(w, fh);
         fitH = box;
     } else {
         fitW = box;
-        fitH = static_cast<std::uint32_t>(static_cast<long double>(h) * fw);
+        fitH = side(h, fw);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "engine/string_utils.h"
 
@@ -30,9 +33,63 @@ bool IsValidUtf8(const std::string &bytes)
     return true;
 }
 
+const FREE_IMAGE_FORMAT kBrowserFormats[] = {FIF_JPEG, FIF_PNG, FIF_GIF, FIF_BMP, FIF_WEBP, FIF_ICO};
+
 struct TagDeleter {
     void operator()(FITAG *tag) const { FreeImage_DeleteTag(tag); }
 };
+
+struct MemoryDeleter {
+    void operator()(FIMEMORY *memory) const { FreeImage_CloseMemory(memory); }
+};
+
+void AppendBigEndian(std::string &out, std::uint32_t value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// One IPTC dataset: tag marker, record, dataset number, 16-bit length, data.
+void AppendDataset(std::string &out, int record, int dataset, std::string_view data)
+{
+    out += '\x1C';
+    out += static_cast<char>(record);
+    out += static_cast<char>(dataset);
+    AppendBigEndian(out, static_cast<std::uint32_t>(data.size()), 2);
+    out += data;
+}
+
+// The APP13 segment that carries an IPTC block with the caption in UTF-8: envelope version,
+// coded character set ESC % G (UTF-8), application version, caption (2:120), wrapped in the
+// Photoshop resource 0x0404 that JPEG readers look for. A caption longer than a plain dataset
+// holds is cut at a character boundary.
+std::string IptcCaptionSegment(std::string caption)
+{
+    constexpr std::size_t kMaxDataset = 0x7FFF;
+    if (caption.size() > kMaxDataset) {
+        std::size_t cut = kMaxDataset;
+        while (cut > 0 && (static_cast<unsigned char>(caption[cut]) & 0xC0) == 0x80)
+            --cut;
+        caption.resize(cut);
+    }
+    std::string iptc;
+    AppendDataset(iptc, 1, 0, std::string_view("\0\x04", 2));
+    AppendDataset(iptc, 1, 90, "\x1B%G");
+    AppendDataset(iptc, 2, 0, std::string_view("\0\x04", 2));
+    AppendDataset(iptc, 2, 120, caption);
+
+    std::string segment("Photoshop 3.0", 14); // with its NUL
+    segment += "8BIM";
+    AppendBigEndian(segment, 0x0404, 2);
+    AppendBigEndian(segment, 0, 2); // an empty name, padded to an even length
+    AppendBigEndian(segment, static_cast<std::uint32_t>(iptc.size()), 4);
+    segment += iptc;
+    if (iptc.size() % 2 != 0)
+        segment += '\0';
+    std::string marker("\xFF\xED", 2);
+    AppendBigEndian(marker, static_cast<std::uint32_t>(segment.size() + 2), 2);
+    return marker + segment;
+}
 
 } // namespace
 
@@ -65,6 +122,12 @@ bool PictureLibrary::IsAcceptedFormat(FREE_IMAGE_FORMAT format)
     }
 }
 
+bool PictureLibrary::IsBrowserPicture(const char *path)
+{
+    return std::any_of(std::begin(kBrowserFormats), std::end(kBrowserFormats),
+                       [path](FREE_IMAGE_FORMAT format) { return FreeImage_Validate(format, path) == TRUE; });
+}
+
 std::optional<std::string> PictureLibrary::ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
                                                           const char *key)
 {
@@ -93,20 +156,42 @@ bool PictureLibrary::WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
         && FreeImage_SetMetadata(model, bitmap, key, tag.get());
 }
 
+bool PictureLibrary::SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
+{
+    const std::optional<std::string> caption = ReadCaptionTag(bitmap, FIMD_IPTC, kIptcCaptionKey);
+    // The library would write the caption again, without a character set.
+    if (caption)
+        FreeImage_SetMetadata(FIMD_IPTC, bitmap, nullptr, nullptr);
+    std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
+    const bool encoded = memory && FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory.get(), quality);
+    if (caption)
+        WriteCaptionTag(bitmap, FIMD_IPTC, kIptcCaptionKey, *caption);
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    if (!encoded || !FreeImage_AcquireMemory(memory.get(), &data, &size) || size < 4)
+        return false;
+    const std::string_view jpeg(reinterpret_cast<const char *>(data), size);
+
+    // The IPTC segment goes after the start of image and the JFIF header, where readers expect it.
+    std::size_t at = 2;
+    if (jpeg.substr(2, 2) == "\xFF\xE0" && size >= 6)
+        at = std::min<std::size_t>(size, 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5])));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(jpeg.data(), static_cast<std::streamsize>(at));
+    if (caption)
+        out << IptcCaptionSegment(*caption);
+    out.write(jpeg.data() + at, static_cast<std::streamsize>(size - at));
+    out.close();
+    return out.good();
+}
+
 std::string PictureLibrary::ToUtf8(const std::string &bytes)
 {
     if (IsValidUtf8(bytes))
         return bytes;
     std::string text;
     text.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | (u >> 6));
-            text += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    for (const char c : bytes)
+        AppendUtf8(text, Windows1252Character(static_cast<unsigned char>(c)));
     return text;
 }

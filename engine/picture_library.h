@@ -38,14 +38,27 @@ public:
 
     // The text of a caption tag, in UTF-8, or nothing when the bitmap has no such tag.
     // Reads at most the tag's count of bytes and stops at the first NUL; text that is not valid
-    // UTF-8 is taken as ISO-8859-1 (common in IPTC). Never calls FreeImage_TagToString.
+    // UTF-8 is taken as Windows-1252 (common in IPTC). Never calls FreeImage_TagToString.
     static std::optional<std::string> ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
                                                      const char *key);
+
+    // True when the file's contents are in a format every browser shows in a page (JPEG, PNG,
+    // GIF, BMP, WebP, ICO), so that the file can be published as it is; others (TIFF, TGA,
+    // PNM, ...) must be published as JPEG. Only those six formats' signature checks look at the
+    // file: the library's other checks (the RAW one parses far into a file) never see it.
+    static bool IsBrowserPicture(const char *path);
 
     // Stores text as an ASCII tag of the model, replacing a tag of that key. False on failure.
     static bool WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,
                                 const std::string &text);
 
-    // `bytes` unchanged when it is valid UTF-8, else each byte taken as an ISO-8859-1 character.
+    // Saves a 24-bit colour or 8-bit grey bitmap as JPEG. Its IPTC caption, when it has one, is
+    // written in an IPTC block of its own that declares UTF-8 (dataset 1:90, ESC % G), so other
+    // tools read back the same text; the library's IPTC writer cannot declare a character set and
+    // its other IPTC tags are not written. False when the file could not be written completely.
+    static bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality);
+
+    // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character
+    // (ISO-8859-1 but for 0x80-0x9F, where such text holds its quotes and dashes, not controls).
     static std::string ToUtf8(const std::string &bytes);
 };

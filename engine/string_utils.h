@@ -17,6 +17,11 @@ bool ILess(const std::string &a, const std::string &b);
 // Length of the UTF-8 sequence at text[i] (1 for ASCII) and its code point in `c`; 0 when it is
 // not well formed (overlong, surrogate, beyond U+10FFFF or cut short).
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c);
+// Appends code point `c` as UTF-8.
+void AppendUtf8(std::string &text, std::uint32_t c);
+// The character of a Windows-1252 byte: ISO-8859-1 for all but 0x80-0x9F, which hold quotes,
+// dashes and the euro sign there (0x93 gives U+201C); its five unassigned bytes give U+FFFD.
+std::uint32_t Windows1252Character(unsigned char b);
 
 // "/photos/a.jpg" -> "/photos/"; "" when the path has no separator.
 std::string PathFolder(const std::string &path);

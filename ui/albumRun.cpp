@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <unistd.h>
+
 #include "engine/galvHtmlWriter.h"
 #include "engine/mtResizer.h"
 #include "engine/options.h"
@@ -47,6 +49,23 @@ std::string CountedName(const std::string &name, int counter)
     return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+// A page name made from a file name that already uses up most of the file system's limit on a
+// name's length (255 bytes on ext4) would be too long to create: "page_" + a 246-byte title +
+// ".html" is 256 bytes. Such a name keeps its extension and loses the end of its title, at a
+// character boundary, leaving room for a "_000" counter.
+std::string FitPageName(const std::string &name, const std::string &folder)
+{
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t maxLength = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    const std::string extension = "." + PathExtension(name);
+    if (name.size() <= maxLength || maxLength < extension.size() + 8)
+        return name;
+    std::size_t cut = maxLength - 4 - extension.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut) + extension;
+}
+
 // A style name comes from a project file: it must name one folder inside styles/.
 bool IsSafeStyleName(const std::string &style)
 {
@@ -76,7 +95,8 @@ FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
 }
 
 // Saves as JPEG without the source's EXIF block: the pixels may already have been turned
-// upright, and a copied orientation tag would make a browser turn them a second time.
+// upright, and a copied orientation tag would make a browser turn them a second time. The IPTC
+// caption is written declared as UTF-8.
 bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
 {
     const bool direct = JpegCanTake(bitmap);
@@ -86,7 +106,7 @@ bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
     FIBITMAP *toSave = direct ? bitmap : converted;
     FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
     FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
-    const bool saved = FreeImage_Save(FIF_JPEG, toSave, path.c_str(), quality) == TRUE;
+    const bool saved = PictureLibrary::SaveJpeg(toSave, path, quality);
     if (converted)
         FreeImage_Unload(converted);
     return saved;
@@ -265,6 +285,7 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
 
 bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
 {
+    picture.pageName = FitPageName(picture.pageName, outputFolder);
     // A name that cannot be made unique saves nothing, so that no file of a folder the user
     // would not have overwritten is replaced.
     const bool named = MakeUniqueOutputName(picture.thumbName) && MakeUniqueOutputName(picture.imageName)
@@ -275,9 +296,13 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
     if (record.thumbDib)
         written = SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality())
             && written;
-    if (record.fullDib)
-        written = SaveJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality())
-            && written;
+    // A picture that fits is published as it is when browsers can show its file, else as JPEG
+    // like a larger one; either way under the name the run gave it.
+    FIBITMAP *const full = record.fullDib ? record.fullDib
+        : PictureLibrary::IsBrowserPicture(picture.sourcePath.c_str()) ? nullptr
+        : record.srcDib;
+    if (full)
+        written = SaveJpeg(full, outputFolder + picture.imageName, window.FullQuality()) && written;
     else
         written = CopyFileBinary(picture.sourcePath, outputFolder + picture.imageName) && written;
     return written;

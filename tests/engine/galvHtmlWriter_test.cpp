@@ -60,13 +60,18 @@ std::string Between(const std::string &text, const std::string &open, const std:
     return text.substr(start + open.size(), end - start - open.size());
 }
 
-std::vector<std::string> Hrefs(const std::string &page)
+// The values of every `attribute="..."` of a page, in order.
+std::vector<std::string> Values(const std::string &page, const std::string &attribute)
 {
-    std::vector<std::string> hrefs;
-    for (auto at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1))
-        hrefs.push_back(Between(page.substr(at), "href=\"", "\""));
-    return hrefs;
+    const std::string open = attribute + "=\"";
+    std::vector<std::string> values;
+    for (auto at = page.find(open); at != std::string::npos; at = page.find(open, at + 1))
+        values.push_back(Between(page.substr(at), open, "\""));
+    return values;
 }
+
+std::vector<std::string> Hrefs(const std::string &page) { return Values(page, "href"); }
+std::vector<std::string> Sources(const std::string &page) { return Values(page, "src"); }
 
 } // namespace
 
@@ -150,6 +155,50 @@ TEST_F(HtmlWriterTest, IndexThatCannotBeWrittenThrowsMinusOne)
     EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int);
 }
 
+namespace {
+
+struct BlockedPageCase {
+    const char *name;
+    std::string picture; // the middle picture's file name
+    bool folderInTheWay; // a folder holds the name of its page
+};
+
+class HtmlWriterBlockedPage : public HtmlWriterTest, public ::testing::WithParamInterface<BlockedPageCase> {};
+
+} // namespace
+
+TEST_P(HtmlWriterBlockedPage, IsNotLinkedAndTheOthersLinkPastIt)
+{
+    auto blocked = Published(GetParam().picture, 1, 1, 1, 1);
+    if (GetParam().folderInTheWay)
+        std::filesystem::create_directory(Path(blocked->pageName));
+    const std::vector<PictureRecordPtr> pictures{Published("a.jpg", 1, 1, 1, 1), blocked,
+                                                 Published("c.jpg", 1, 1, 1, 1)};
+    {
+        GalvHtmlWriter writer(Path("index.html"));
+        EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int); // still reported
+    }
+    const std::string index = ReadFile(Path("index.html"));
+    EXPECT_EQ(Hrefs(index), (std::vector<std::string>{"page_a.html", "page_c.html"}));
+    const std::string navList = "<ul id=\"pgx_navlist\">\r\n<li><a href=\"page_a.html\">0</a></li>\r\n"
+                                "<li><a href=\"page_c.html\">1</a></li>\r\n</ul>";
+    for (const char *page : {"page_a.html", "page_c.html"}) {
+        const std::string text = ReadFile(Path(page));
+        EXPECT_NE(text.find(navList), std::string::npos) << page;
+        for (const std::string &href : Hrefs(text))
+            EXPECT_TRUE(Exists(href)) << page << " links " << href;
+    }
+    EXPECT_NE(ReadFile(Path("page_a.html")).find("<a href=\"page_c.html\">Next >></a>"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("page_c.html")).find("<a href=\"page_a.html\"><< Back</a>"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlWriterBlockedPage,
+    ::testing::Values(BlockedPageCase{"FolderInTheWay", "b.jpg", true},
+                      // ext4 allows a 250-byte file name, but not the 256-byte page name made from it
+                      BlockedPageCase{"NameTooLong", std::string(246, 'n') + ".jpg", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(HtmlWriterTest, PageThatCannotBeWrittenIsReportedAfterTheRest)
 {
     std::filesystem::create_directory(Path("page_b.html")); // the page's name is taken by a folder
@@ -204,7 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"euro_beyond_latin1", "\xE2\x82\xAC" "5", "&#8364;5"},
                       TextCase{"beyond_basic_plane", "\xF0\x9F\x98\x80", "&#128512;"},
                       TextCase{"stray_byte_kept_as_latin1", "caf\xE9", "caf\xE9"},
-                      TextCase{"cut_sequence_kept_as_bytes", "x\xE2\x82", "x\xE2\x82"},
+                      TextCase{"cut_sequence_read_as_windows1252", "x\xE2\x82", "x\xE2&#8218;"},
+                      TextCase{"stray_quotes_and_dash_read_as_windows1252", "\x93Hi\x94 \x96 \x80",
+                               "&#8220;Hi&#8221; &#8211; &#8364;"},
+                      TextCase{"unassigned_windows1252_byte_replaced", "a\x81", "a&#65533;"},
+                      TextCase{"c0_controls_and_delete_left_out", "a\x01" "b\x07" "c\x1B" "d\x7F" "e\x0C", "abcde"},
+                      TextCase{"c1_controls_left_out", "a\xC2\x80" "b\xC2\x9F", "ab"},
+                      TextCase{"tab_kept", "a\tb", "a\tb"},
                       TextCase{"line_feed_becomes_crlf", "a\nb", "a\r\nb"},
                       TextCase{"crlf_becomes_cr_cr_lf", "a\r\nb", "a\r\r\nb"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -256,12 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // What a browser requests for a link of a page that declares ISO-8859-1: the page's bytes are
-// read as ISO-8859-1, character references are decoded, and the link is resolved against the
-// page's own address; answers the local file that the resulting address names.
+// read as ISO-8859-1, character references are decoded, a backslash counts as a slash (as in
+// every browser's file: and http: addresses), and the link is resolved against the page's own
+// address; answers the local file that the resulting address names.
 std::string FollowLink(const std::string &pagePath, const std::string &href)
 {
     QString decoded = QString::fromLatin1(href.data(), static_cast<qsizetype>(href.size()));
     decoded.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+    decoded.replace('\\', '/');
     const QUrl page = QUrl::fromLocalFile(QString::fromStdString(pagePath));
     return page.resolved(QUrl(decoded)).toLocalFile().toStdString();
 }
@@ -272,7 +329,8 @@ TEST_F(HtmlWriterTest, LinksReachFilesWithAnyName)
 {
     // Names on disk are UTF-8 bytes; the writer makes each page under its own name.
     const std::vector<std::string> names{"\xC3\xA9t\xC3\xA9.jpg", "\xE2\x82\xAC" "uro.jpg", "a#1.jpg",
-                                         "50%.jpg", "why?.jpg", "two words & more.jpg"};
+                                         "50%.jpg", "why?.jpg", "two words & more.jpg", "back\\slash.jpg",
+                                         "tab\tand\x7F.jpg"};
     std::vector<PictureRecordPtr> pictures;
     for (const auto &name : names)
         pictures.push_back(Published(name, 1, 1, 1, 1));
@@ -281,16 +339,24 @@ TEST_F(HtmlWriterTest, LinksReachFilesWithAnyName)
     const std::string indexPath = Path("index.html");
     const std::vector<std::string> hrefs = Hrefs(index);
     ASSERT_EQ(hrefs.size(), names.size());
+    const std::vector<std::string> thumbs = Sources(index);
+    ASSERT_EQ(thumbs.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string pageName = "page_" + names[i].substr(0, names[i].size() - 4) + ".html";
         EXPECT_TRUE(Exists(pageName)) << pageName;
         EXPECT_EQ(FollowLink(indexPath, hrefs[i]), Path(pageName)) << hrefs[i];
-        for (unsigned char b : hrefs[i])
+        EXPECT_EQ(FollowLink(indexPath, thumbs[i]), Path("thumbnails/" + names[i])) << thumbs[i];
+        const std::vector<std::string> images = Sources(ReadFile(Path(pageName)));
+        ASSERT_EQ(images.size(), 1u) << pageName;
+        EXPECT_EQ(FollowLink(Path(pageName), images[0]), Path("images/" + names[i])) << images[0];
+        for (unsigned char b : hrefs[i] + thumbs[i] + images[0])
             EXPECT_LT(b, 0x80) << hrefs[i]; // link bytes are the same in every code page
     }
     EXPECT_EQ(hrefs[0], "page_%C3%A9t%C3%A9.html");
     EXPECT_EQ(hrefs[2], "page_a%231.html");
     EXPECT_EQ(hrefs[5], "page_two%20words%20&amp;%20more.html");
+    EXPECT_EQ(hrefs[6], "page_back%5Cslash.html");
+    EXPECT_EQ(hrefs[7], "page_tab%09and%7F.html");
     // A browser encodes a link's path as UTF-8 whatever the page declares, so even the raw
     // ISO-8859-1 byte would reach the UTF-8 name; the encoded form does not depend on that.
     EXPECT_EQ(FollowLink(indexPath, "page_\xE9t\xE9.html"), Path("page_\xC3\xA9t\xC3\xA9.html"));

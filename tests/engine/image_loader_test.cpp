@@ -159,6 +159,18 @@ TEST(Captions, SurviveWithTheirTextInUtf8)
     EXPECT_EQ(FirstMetadataModel(bitmap.get(), 7), FIMD_CUSTOM);
 }
 
+TEST(Captions, WithoutUtf8AreReadAsWindows1252)
+{
+    // Made with exiftool: IPTC Caption-Abstract "“Harbour” – noon €5" and COM "“Beach” – dawn", both
+    // in Windows-1252 bytes, with no character-set marker.
+    const Bitmap bitmap(LoadImageFile(GALVIZER_TEST_DATA "/captions-cp1252-16x12.jpg"));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_IPTC, "Caption-Abstract"),
+              "\xE2\x80\x9CHarbour\xE2\x80\x9D \xE2\x80\x93 noon \xE2\x82\xAC" "5");
+    EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_COMMENTS, "Comment"),
+              "\xE2\x80\x9C" "Beach\xE2\x80\x9D \xE2\x80\x93 dawn");
+}
+
 TEST_F(PictureFiles, PictureWithoutCaptionsHasNoMetadata)
 {
     const Bitmap bitmap(LoadImageFile(QuartersWithExif("o.jpg", {OrientationEntry(3)}).c_str()));
@@ -177,15 +189,18 @@ TEST(FirstMetadataModel, NullBitmapOrEndModelAnswersTen)
     EXPECT_EQ(FirstMetadataModel(bitmap.get(), 0), 0);
 }
 
-TEST(ToUtf8, KeepsUtf8AndReadsTheRestAsLatin1)
+TEST(ToUtf8, KeepsUtf8AndReadsTheRestAsWindows1252)
 {
     EXPECT_EQ(PictureLibrary::ToUtf8("plain"), "plain");
     EXPECT_EQ(PictureLibrary::ToUtf8("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(PictureLibrary::ToUtf8("\xE9t\xE9"), "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(PictureLibrary::ToUtf8("\xC3"), "\xC3\x83");                 // cut sequence
     EXPECT_EQ(PictureLibrary::ToUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");     // overlong "/"
-    EXPECT_EQ(PictureLibrary::ToUtf8("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80"); // surrogate
+    EXPECT_EQ(PictureLibrary::ToUtf8("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xE2\x82\xAC"); // surrogate
     EXPECT_EQ(PictureLibrary::ToUtf8("\xF0\x9F\x93\xB7"), "\xF0\x9F\x93\xB7");    // camera emoji
+    // Quotes, dashes and the euro sign, not C1 controls; the unassigned 0x81 is a replacement character.
+    EXPECT_EQ(PictureLibrary::ToUtf8("\x93" "A\x94 \x96 \x97 \x85 \x80 \x81 \x9F"),
+              "\xE2\x80\x9C" "A\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x94 \xE2\x80\xA6 \xE2\x82\xAC \xEF\xBF\xBD \xC5\xB8");
 }
 
 // --- formats and damaged files -----------------------------------------------------------------

@@ -87,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"box1024_1025x768", 1025, 768, 1024, 1024, 767, true},
                       FitCase{"fits_640x480", 640, 480, 640, 640, 480, false},
                       FitCase{"fits_640x640", 640, 640, 640, 640, 640, false},
-                      FitCase{"one_over_640x641", 640, 641, 640, 639, 640, true}),
+                      FitCase{"one_over_640x641", 640, 641, 640, 639, 640, true},
+                      FitCase{"thread_1x2000_keeps_one_column", 1, 2000, 640, 1, 640, true},
+                      FitCase{"thin_3x2000_keeps_one_column", 3, 2000, 640, 1, 640, true},
+                      FitCase{"line_2000x1_keeps_one_row", 2000, 1, 640, 640, 1, true},
+                      FitCase{"strip_5000x3_keeps_one_row", 5000, 3, 640, 640, 1, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Resizer, MakesThumbnailAndLogsFileNameOnly)

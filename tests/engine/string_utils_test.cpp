@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -121,4 +122,32 @@ TEST(Files, ExistsAndCopy)
 
     EXPECT_FALSE(CopyFileBinary(root + "missing", root + "from-missing.bin"));
     EXPECT_FALSE(CopyFileBinary(source, root + "no-such-folder/copy.bin"));
+}
+
+TEST(Utf8, AppendedCharactersDecodeBack)
+{
+    // The last code point of each sequence length, and the first of the next.
+    for (const std::uint32_t c : {0x41u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFDu, 0x10000u, 0x10FFFFu}) {
+        std::string text;
+        AppendUtf8(text, c);
+        std::uint32_t decoded = 0;
+        EXPECT_EQ(DecodeUtf8(text, 0, decoded), text.size()) << c;
+        EXPECT_EQ(decoded, c);
+    }
+    std::string euro;
+    AppendUtf8(euro, 0x20AC);
+    EXPECT_EQ(euro, "\xE2\x82\xAC");
+}
+
+TEST(Windows1252, HighControlsAreQuotesDashesAndTheEuro)
+{
+    const std::pair<unsigned char, std::uint32_t> cases[] = {
+        {'A', 0x41},      {0x7F, 0x7F},   {0x80, 0x20AC}, {0x85, 0x2026}, {0x8A, 0x0160},
+        {0x91, 0x2018},   {0x92, 0x2019}, {0x93, 0x201C}, {0x94, 0x201D}, {0x96, 0x2013},
+        {0x97, 0x2014},   {0x9F, 0x0178}, {0xA0, 0xA0},   {0xE9, 0xE9},   {0xFF, 0xFF},
+        // unassigned in Windows-1252
+        {0x81, 0xFFFD},   {0x8D, 0xFFFD}, {0x8F, 0xFFFD}, {0x90, 0xFFFD}, {0x9D, 0xFFFD},
+    };
+    for (const auto &[byte, character] : cases)
+        EXPECT_EQ(Windows1252Character(byte), character) << static_cast<int>(byte);
 }
