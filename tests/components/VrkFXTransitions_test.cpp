@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -238,6 +240,34 @@ TEST(TransitionEngine, CancelledSlatsStillEndOnTheWholeNewPicture) {
   EXPECT_EQ(frames, 6 + 1 + 7 * 2);
   for (int y : {0, 9, 10, 45, 79})
     for (int x : {0, 60, 119}) EXPECT_EQ(rig.At(x, y), NewAt(x, y)) << x << ", " << y;
+}
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(TransitionEngine, AResizeRefusedDuringATransitionIsPaintedOnceApplied) {
+  TransitionRig rig(60, 40);
+  rig.view.SetProcessMessages(true);
+  rig.view.show();
+  rig.clock.OnFrame = [&](std::uint64_t now) {
+    if (now - kStart == 100) rig.view.resize(90, 50);  // the layout grows the view mid-effect
+  };
+  rig.Run(fxtWipeLeft);
+  rig.clock.OnFrame = nullptr;
+  EXPECT_EQ(rig.view.Width(), 90);
+  EXPECT_EQ(rig.view.Impl().WorkBitmap.Width(), 90);
+  EXPECT_EQ(rig.At(59, 39), NewAt(59, 39));
+  EXPECT_EQ(rig.At(80, 45), ColorToRGB(clBtnFace)) << "the background fills the new area";
+  PaintCounter counter;
+  rig.view.installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  EXPECT_GT(counter.paints, 0) << "the newly exposed area is painted";
 }
 
 // A flat part behind the right and bottom rolls shows only the new picture, whatever the frame
