@@ -242,6 +242,28 @@ TEST(TransitionEngine, CancelledSlatsStillEndOnTheWholeNewPicture) {
     for (int x : {0, 60, 119}) EXPECT_EQ(rig.At(x, y), NewAt(x, y)) << x << ", " << y;
 }
 
+TEST(TransitionEngine, CancelFromTheStartHandlerEndsEachLoopAtItsFirstTest) {
+  struct Case {
+    TFXTransition effect;
+    int frames;
+    bool complete;  // the new picture is whole all the same
+  } cases[] = {
+      {fxtWipeLeft, 1, false},          // tests after its frame
+      {fxtWipeOppHorz, 0, false},       // tests before its first frame
+      {fxtHorzRandomLines, 0, false},   // likewise
+      {fxtSnakeLeft, 1, false},
+      {fxtSlatsWipeLeft, 16, true},     // every band: one frame at 0, then shown whole
+  };
+  for (const Case& c : cases) {
+    TransitionRig rig(80, 40);
+    rig.view.OnTransitionStart = [&](TObject*) { rig.view.Cancel(); };
+    rig.Run(c.effect);
+    EXPECT_EQ(rig.clock.Frames(), c.frames) << static_cast<int>(c.effect);
+    EXPECT_EQ(rig.At(40, 20), c.complete ? NewAt(40, 20) : OldAt(40, 20)) << static_cast<int>(c.effect);
+    EXPECT_FALSE(rig.view.TransInProgress());
+  }
+}
+
 // Counts the paint events a widget receives.
 struct PaintCounter : QObject {
   int paints = 0;
