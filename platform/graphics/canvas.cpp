@@ -340,6 +340,9 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
 void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) { graphic.Draw(*this, rect); }
 
 void TCanvas::CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) {
+  // A rectangle whose edges come out reversed (a strip between two positions that crossed) is
+  // empty here, not a mirror.
+  if (dest.IsEmpty() || sourceRect.IsEmpty()) return;
   StretchBlt(dest, source, sourceRect, CopyMode);
 }
 
@@ -383,8 +386,8 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   const std::vector<Pair> rows = pairs(dy, sy, clip.Top, clip.Bottom, src.height());
   if (columns.empty() || rows.empty()) return;
 
-  const bool plainCopy = op.Table() == 0xCC && srcFormat == format && dx.step == 1 &&
-                         sx.step == 1 && dx.count == sx.count;
+  const bool rawCopy = op.Table() == 0xCC && srcFormat == format;
+  const bool plainCopy = rawCopy && dx.step == 1 && sx.step == 1 && dx.count == sx.count;
   const int bytesPerPixel = image.depth() / 8;
   const PatternSource pattern(Brush, format);
   const std::uint32_t mask = pixels::RawMask(format);
@@ -395,6 +398,13 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
       // Columns are consecutive here, so one copy moves the whole row.
       std::memcpy(line + columns.front().dest * bytesPerPixel, from + columns.front().source * bytesPerPixel,
                   columns.size() * static_cast<std::size_t>(bytesPerPixel));
+      continue;
+    }
+    if (rawCopy) {
+      // A scaled or mirrored copy between equal formats moves raw pixels, no operation to apply.
+      for (const Pair& column : columns)
+        std::memcpy(line + column.dest * bytesPerPixel, from + column.source * bytesPerPixel,
+                    static_cast<std::size_t>(bytesPerPixel));
       continue;
     }
     for (const Pair& column : columns) {
