@@ -47,11 +47,67 @@ class PatternSource {
   std::uint32_t At(int x, int y) const {
     return raw_[static_cast<std::size_t>((y % height_) * width_ + x % width_)];
   }
+  int Height() const { return height_; }
 
  private:
   int width_ = 1;
   int height_ = 1;
   std::vector<std::uint32_t> raw_;
+};
+
+// Runs a raster operation along rows of consecutive pixels [x, x + count) in one of the three
+// bitmap formats, word by word through TRasterOp::ApplyRow, with the brush's pattern laid out
+// once per pattern row.
+class RowBlitter {
+ public:
+  RowBlitter(const TRasterOp& op, const TBrush& brush, QImage::Format format, int x, int count)
+      : op_(op), format_(format), x_(x), count_(count) {
+    if (!op.UsesPattern()) return;
+    const PatternSource pattern(brush, format);
+    const int bytes = BytesPerPixel(format);
+    rows_.resize(static_cast<std::size_t>(pattern.Height()));
+    for (int y = 0; y < pattern.Height(); ++y) {
+      std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(y)];
+      // Whole 32-bit words at the end, so that every format reads its words from the buffer.
+      row.resize(static_cast<std::size_t>(count) * bytes + 4);
+      for (int k = 0; k < count; ++k) pixels::Write(row.data(), k, format, pattern.At(x + k, y));
+    }
+  }
+  static bool Handles(QImage::Format format) {
+    return format == QImage::Format_RGB16 || format == QImage::Format_RGB888 || format == QImage::Format_RGB32;
+  }
+  // dest and source are whole scan lines; source starts its run at sourceX.
+  void Run(uchar* dest, const uchar* source, int sourceX, int y) const {
+    const std::uint8_t* p = rows_.empty() ? nullptr : rows_[static_cast<std::size_t>(y) % rows_.size()].data();
+    const int bytes = BytesPerPixel(format_);
+    uchar* d = dest + static_cast<std::size_t>(x_) * bytes;
+    const uchar* s = source ? source + static_cast<std::size_t>(sourceX) * bytes : nullptr;
+    const auto n = static_cast<std::size_t>(count_);
+    switch (format_) {
+      case QImage::Format_RGB16:
+        op_.ApplyRow<std::uint16_t>(reinterpret_cast<std::uint16_t*>(d), reinterpret_cast<const std::uint16_t*>(s),
+                                    reinterpret_cast<const std::uint16_t*>(p), n, 0xFFFF, 0);
+        break;
+      case QImage::Format_RGB888:
+        op_.ApplyRow<std::uint8_t>(d, s, p, 3 * n, 0xFF, 0);
+        break;
+      default:
+        op_.ApplyRow<std::uint32_t>(reinterpret_cast<std::uint32_t*>(d), reinterpret_cast<const std::uint32_t*>(s),
+                                    reinterpret_cast<const std::uint32_t*>(p), n, 0x00FFFFFFu, 0xFF000000u);
+        break;
+    }
+  }
+
+ private:
+  static int BytesPerPixel(QImage::Format format) {
+    return format == QImage::Format_RGB16 ? 2 : format == QImage::Format_RGB888 ? 3 : 4;
+  }
+
+  const TRasterOp& op_;
+  QImage::Format format_;
+  int x_;
+  int count_;
+  std::vector<std::vector<std::uint8_t>> rows_;
 };
 
 }  // namespace
@@ -83,6 +139,11 @@ void TCanvas::PatBlt(const TRect& rect, TCopyMode rop) {
   if (image.isNull() || r.IsEmpty()) return;
   const QImage::Format format = image.format();
   const TRasterOp op(rop);
+  if (!op.UsesSource() && RowBlitter::Handles(format)) {
+    const RowBlitter rows(op, Brush, format, r.Left, r.Width());
+    for (int y = r.Top; y < r.Bottom; ++y) rows.Run(image.scanLine(y), nullptr, 0, y);
+    return;
+  }
   const PatternSource pattern(Brush, format);
   const std::uint32_t mask = pixels::RawMask(format);
   for (int y = r.Top; y < r.Bottom; ++y) {
@@ -407,16 +468,25 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   const std::vector<Pair> rows = pairs(dy, sy, clip.Top, clip.Bottom, src.height());
   if (columns.empty() || rows.empty()) return;
 
-  const bool plainCopy = op.Table() == 0xCC && srcFormat == format && dx.step == 1 &&
-                         sx.step == 1 && dx.count == sx.count;
+  // Without scaling or mirroring the kept columns are consecutive in both bitmaps, so whole
+  // rows go through at once.
+  const bool unscaled = dx.step == 1 && (!op.UsesSource() || (srcFormat == format && sx.step == 1 && dx.count == sx.count));
+  const bool plainCopy = unscaled && op.Table() == 0xCC;
   const int bytesPerPixel = image.depth() / 8;
+  if (unscaled && !plainCopy && RowBlitter::Handles(format)) {
+    const RowBlitter blitter(op, Brush, format, columns.front().dest, static_cast<int>(columns.size()));
+    for (const Pair& row : rows)
+      blitter.Run(image.scanLine(row.dest), op.UsesSource() ? src.constScanLine(row.source) : nullptr,
+                  columns.front().source, row.dest);
+    return;
+  }
   const PatternSource pattern(Brush, format);
   const std::uint32_t mask = pixels::RawMask(format);
   for (const Pair& row : rows) {
     uchar* line = image.scanLine(row.dest);
     const uchar* from = op.UsesSource() ? src.constScanLine(row.source) : nullptr;
     if (plainCopy) {
-      // Columns are consecutive here, so one copy moves the whole row.
+      // One copy moves the whole row.
       std::memcpy(line + columns.front().dest * bytesPerPixel, from + columns.front().source * bytesPerPixel,
                   columns.size() * static_cast<std::size_t>(bytesPerPixel));
       continue;
