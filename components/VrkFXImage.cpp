@@ -1,9 +1,8 @@
 #include "components/VrkFXImage.h"
 
 #include <algorithm>
-#include <chrono>
+#include <climits>
 #include <ctime>
-#include <thread>
 
 #include <QCoreApplication>
 #include <QPaintEvent>
@@ -12,6 +11,7 @@
 #include <boost/random/uniform_int_distribution.hpp>
 
 #include "components/VrkFXImageImpl.h"
+#include "platform/core/clock.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/resampler.h"
 
@@ -199,6 +199,7 @@ void TVrkFXImage::PictureChanged(TObject*) {
     if (CanResize(QWidget::width(), QWidget::height())) {
       width_ = QWidget::width();
       height_ = QWidget::height();
+      update();  // the newly exposed area shows the rendering for the new size
     }
   }
 }
@@ -317,26 +318,177 @@ bool TVrkFXImage::PictureLoaded() const {
 }
 
 void TVrkFXImage::DoTransition() {
-  // Should an effect throw, the guard still clears TransInProgress; the stop event is not fired.
   FlagGuard inProgress(transInProgress_);
   DoTransitionStart();
-  repaint();
-  // The effects plug in here; until then every value shows the new picture at once.
-  if (!cancel_) {
-    TCanvas& work = impl_->WorkBitmap.Canvas();
-    const TCopyMode mode = work.CopyMode;
-    work.CopyMode = SRCCOPY;
-    work.Draw(0, 0, impl_->CurrBitmap);
-    work.CopyMode = mode;
-    repaint();
+  try {
+    repaint();  // the old picture is on screen before the first frame
+    transStartTime_ = lastFrameTime_ = TimeGetTime();
+    RunEffect();
+    if (!cancel_) {
+      TCanvas& work = impl_->WorkBitmap.Canvas();
+      const TCopyMode mode = work.CopyMode;
+      work.CopyMode = SRCCOPY;
+      work.Draw(0, 0, impl_->CurrBitmap);
+      work.CopyMode = mode;
+      repaint();
+    }
+  } catch (...) {
+    DoTransitionStop();
+    throw;
   }
   DoTransitionStop();
+}
+
+void TVrkFXImage::RunEffect() {
+  const int W = std::max(0, width_), H = std::max(0, height_);
+  switch (transEffect_) {
+    case fxtDissolve: TransBitmask("BRUSH"); break;
+    case fxtHStripe: TransBitmask("HSTRIPE"); break;
+    case fxtVStripe: TransBitmask("VSTRIPE"); break;
+    case fxtCrossHatch: TransBitmask("CROSS"); break;
+    case fxtMesh: TransBitmask("MESH"); break;
+    case fxtHoles: TransBitmask("HOLES"); break;
+    case fxtPixelate: TransPixelate(); break;
+    case fxtWipeLeft: case fxtWipeRight: case fxtSlideFromLeft: case fxtSlideFromRight:
+    case fxtSlideToLeft: case fxtSlideToRight: case fxtPushToLeft: case fxtPushToRight:
+      TransEdge(W);
+      break;
+    case fxtWipeTop: case fxtWipeBottom: case fxtSlideFromTop: case fxtSlideFromBottom:
+    case fxtSlideToTop: case fxtSlideToBottom: case fxtPushToTop: case fxtPushToBottom:
+      TransEdge(H);
+      break;
+    case fxtPeelFromLeft: case fxtPeelFromRight: case fxtScrapeOffLeft: case fxtScrapeOffRight:
+      TransPeel(W);
+      break;
+    case fxtPeelFromTop: case fxtPeelFromBottom: case fxtScrapeOffTop: case fxtScrapeOffBottom:
+      TransPeel(H);
+      break;
+    case fxtWipeOutSides: case fxtWipeInSides: case fxtDoorsOpenHorz: case fxtDoorsCloseHorz:
+    case fxtSlideOutHorz: case fxtSlideInHorz: case fxtPushOutHorz: case fxtPushInHorz:
+      TransSplit(W / 2);
+      break;
+    case fxtWipeOutTop: case fxtWipeInTop: case fxtDoorsOpenVert: case fxtDoorsCloseVert:
+    case fxtSlideOutVert: case fxtSlideInVert: case fxtPushOutVert: case fxtPushInVert:
+      TransSplit(H / 2);
+      break;
+    case fxtCornerWipeIn: case fxtCornerWipeOut: case fxtCornerSlideOut: case fxtImplodeShrink:
+    case fxtImplodeWipe:
+      TransAllCorners(true);
+      break;
+    case fxtCornerSlideIn: case fxtCornerFromCtr: case fxtCornerToCtr: case fxtExplodeStretch:
+    case fxtExplodeWipe:
+      TransAllCorners(false);
+      break;
+    case fxtBlindsLeft: case fxtBlindsRight: case fxtCloseBlindsLeft: case fxtCloseBlindsRight:
+    case fxtOpenBlindsLeft: case fxtOpenBlindsRight: case fxtPushBlindsLeft: case fxtPushBlindsRight:
+      TransBlinds(W / 12 + 1);
+      break;
+    case fxtBlindsUp: case fxtBlindsDown: case fxtCloseBlindsTop: case fxtCloseBlindsBottom:
+    case fxtOpenBlindsTop: case fxtOpenBlindsBottom: case fxtPushBlindsTop: case fxtPushBlindsBottom:
+      TransBlinds(H / 12 + 1);
+      break;
+    case fxtGateWipeHorz: case fxtGateSlideHorz: case fxtGateSlideOutHorz: case fxtGatePushHorz:
+      TransGate(H / 12 + 1, W);
+      break;
+    case fxtGateWipeVert: case fxtGateSlideVert: case fxtGateSlideOutVert: case fxtGatePushVert:
+      TransGate(W / 12 + 1, H);
+      break;
+    case fxtCheckLeft: case fxtCheckRight: TransCheckerboard(W / 8 + 1, H / 8 + 1, W / 8 + 1); break;
+    case fxtCheckUp: case fxtCheckDown: TransCheckerboard(W / 8 + 1, H / 8 + 1, H / 8 + 1); break;
+    case fxtHorzInterlace: TransInterlace(W, H); break;
+    case fxtVertInterlace: TransInterlace(H, W); break;
+    case fxtImpShrinkTL: case fxtImpShrinkTR: case fxtImpShrinkBL: case fxtImpShrinkBR:
+      TransCorners(true);
+      break;
+    case fxtImplodeCircle: case fxtImplodeDiamond: case fxtImplodeStar: case fxtExplodeCircle:
+    case fxtExplodeDiamond: case fxtExplodeStar: case fxtJawsClose: case fxtJawsOpen:
+      TransMask();
+      break;
+    case fxtRadar: case fxtRadarRev: case fxtPinwheel: case fxtPinwheelRev: TransRadar(); break;
+    case fxtPuzzle: TransPuzzle(); break;
+    case fxtRollOnLeft: case fxtRollOnRight: case fxtScrapeOnLeft: case fxtScrapeOnRight:
+      TransRoll(W);
+      break;
+    case fxtRollOnTop: case fxtRollOnBottom: case fxtScrapeOnTop: case fxtScrapeOnBottom:
+      TransRoll(H);
+      break;
+    case fxtRotateFromLeft: case fxtRotateFromRight: case fxtRotateToLeft: case fxtRotateToRight:
+    case fxtRotateInHorz: case fxtRotateOutHorz: case fxtUnfoldLeft: case fxtUnfoldRight:
+    case fxtFoldLeft: case fxtFoldRight: case fxtUnfoldHorz: case fxtFoldHorz:
+      TransRotate(W);
+      break;
+    case fxtRotateFromTop: case fxtRotateFromBottom: case fxtRotateToTop: case fxtRotateToBottom:
+    case fxtRotateInVert: case fxtRotateOutVert: case fxtUnfoldTop: case fxtUnfoldBottom:
+    case fxtFoldTop: case fxtFoldBottom: case fxtUnfoldVert: case fxtFoldVert:
+      TransRotate(H);
+      break;
+    case fxtRotSidesInHorz: case fxtRotSidesOutHorz: TransRotateSides(W); break;
+    case fxtRotSidesInVert: case fxtRotSidesOutVert: TransRotateSides(H); break;
+    case fxtWipeOppHorz: case fxtSlideInOppHorz: case fxtSlideOutOppHorz: case fxtPushOppHorz:
+      TransSplitOpposites(H / 2, W);
+      break;
+    case fxtWipeOppVert: case fxtSlideInOppVert: case fxtSlideOutOppVert: case fxtPushOppVert:
+      TransSplitOpposites(W / 2, H);
+      break;
+    case fxtSlatsCloseLeft: case fxtSlatsCloseRight: case fxtSlatsOpenLeft: case fxtSlatsOpenRight:
+    case fxtSlatsWipeLeft: case fxtSlatsWipeRight: case fxtSlatsPushLeft: case fxtSlatsPushRight:
+      TransBars(W, H);
+      break;
+    case fxtSlatsCloseTop: case fxtSlatsCloseBottom: case fxtSlatsOpenTop: case fxtSlatsOpenBottom:
+    case fxtSlatsWipeTop: case fxtSlatsWipeBottom: case fxtSlatsPushTop: case fxtSlatsPushBottom:
+      TransBars(H, W);
+      break;
+    case fxtStepWipeLeft: case fxtStepWipeRight: case fxtInvStepWipeLeft: case fxtInvStepWipeRight:
+    case fxtHorzStepsClose: case fxtInvHorzStepsClose:
+      TransSteps(W, H);
+      break;
+    case fxtStepWipeTop: case fxtStepWipeBottom: case fxtInvStepWipeTop: case fxtInvStepWipeBottom:
+    case fxtVertStepsClose: case fxtInvVertStepsClose:
+      TransSteps(H, W);
+      break;
+    case fxtSnakeLeft: case fxtSnakeRight: case fxtSnakeTop: case fxtSnakeBottom: TransSnake(); break;
+    case fxtHorzRandomLines: TransLines(H); break;
+    case fxtVertRandomLines: TransLines(W); break;
+    default: break;  // fxtNone and every value above fxtJawsOpen
+  }
 }
 
 void TVrkFXImage::Flip() {
   repaint();
   if (processMessages_) QCoreApplication::processEvents();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::Sleep(1);
+}
+
+std::uint32_t TVrkFXImage::TimeGetTime() { return static_cast<std::uint32_t>(GetTickCount()); }
+
+void TVrkFXImage::RestartTransitionClock() { transStartTime_ = lastFrameTime_ = TimeGetTime(); }
+
+int TVrkFXImage::PacedPosition(double rate) {
+  lastFrameTime_ = TimeGetTime();
+  const std::uint32_t elapsed = lastFrameTime_ - transStartTime_;
+  const double position = static_cast<double>(elapsed) * rate * 0.001;
+  // A position beyond any control's size ends every loop; keep it inside int.
+  return position >= INT_MAX ? INT_MAX : static_cast<int>(position);
+}
+
+void TVrkFXImage::Sweep(double rate, int end, const std::function<void(int p, int delta)>& frame) {
+  int p = 0, delta = 0;
+  for (;;) {
+    frame(p, delta);
+    Flip();
+    const int next = PacedPosition(rate);
+    delta = next - p;
+    p = next;
+    if (p >= end || cancel_) return;
+  }
+}
+
+void TVrkFXImage::KeepOldPicture() {
+  TCanvas& old = impl_->PrevBitmap.Canvas();
+  const TCopyMode mode = old.CopyMode;
+  old.CopyMode = SRCCOPY;
+  old.Draw(0, 0, impl_->WorkBitmap);
+  old.CopyMode = mode;
 }
 
 void TVrkFXImage::DoTransitionStart() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -112,12 +113,62 @@ class TVrkFXImage : public QWidget, public platform::TObject {
   // Copies rect of CurrBitmap to the same place in WorkBitmap.
   void DupCurrToWork(const platform::TRect& rect);
   bool PictureLoaded() const;
-  // Moves the view from the old rendering to CurrBitmap, firing the transition events.
+  // Moves the view from the old rendering to CurrBitmap through the effect TransEffect names,
+  // firing the transition events. An effect that throws still clears TransInProgress and fires
+  // the stop event; the exception then goes on to the caller.
   virtual void DoTransition();
-  // Shows WorkBitmap on screen, lets pending events run when ProcessMessages is set, sleeps 1 ms.
+  // Shows WorkBitmap on screen, lets pending events run when ProcessMessages is set, then
+  // sleeps 1 ms with the replaceable clock. Every effect calls it once per frame.
   void Flip();
   void DoTransitionStart();
   void DoTransitionStop();
+
+  // The effects' millisecond clock, in unsigned 32 bits as the pacing computes (it wraps after
+  // about 49.7 days; the pacing's unsigned differences stay right across the wrap).
+  static std::uint32_t TimeGetTime();
+  // Reading of the clock at the start of the running effect, and after its latest frame.
+  std::uint32_t TransitionStartTime() const { return transStartTime_; }
+  std::uint32_t LastFrameTime() const { return lastFrameTime_; }
+  // Takes the transition start time again, for effects that restart it after their setup.
+  void RestartTransitionClock();
+  // The pacing of the clock-driven effects: reads the clock, stores it as the last frame time
+  // and answers truncate(elapsed * rate * 0.001), elapsed being (reading - start time) as an
+  // unsigned 32-bit difference; rate in pixels per second.
+  int PacedPosition(double rate);
+  // The common frame loop: position p and delta start at 0; frame(p, delta) composes, Flip
+  // shows it, PacedPosition(rate) gives the next p; ends once p >= end or on cancel. The last
+  // position is never drawn: DoTransition completes the picture.
+  void Sweep(double rate, int end, const std::function<void(int p, int delta)>& frame);
+  // Keeps the old picture: draws WorkBitmap onto PrevBitmap at (0, 0).
+  void KeepOldPicture();
+  bool Cancelled() const { return cancel_; }
+
+  // The effect routines, run by DoTransition with the arguments of its dispatch; each reads
+  // TransEffect again to pick its variant. Mask effects:
+  void TransBitmask(const std::string& name);
+  void TransPixelate();
+  void TransPuzzle();
+  void TransMask();
+  void TransRadar();
+  // Edge, split and corner effects:
+  void TransEdge(int size);
+  void TransSplit(int half);
+  void TransSplitOpposites(int half, int length);
+  void TransAllCorners(bool copyOld);
+  void TransCorners(bool copyOld);
+  void TransBlinds(int slat);
+  void TransGate(int band, int length);
+  void TransBars(int length, int across);
+  // Strip, fold and roll effects:
+  void TransCheckerboard(int cellWidth, int cellHeight, int cell);
+  void TransInterlace(int length, int count);
+  void TransSteps(int length, int across);
+  void TransSnake();
+  void TransLines(int size);
+  void TransPeel(int size);
+  void TransRoll(int size);
+  void TransRotate(int size);
+  void TransRotateSides(int size);
   void SetOption(int index, bool value);
   void SetPictureGrid(int index, int value);
   bool CanResize(int newWidth, int newHeight);
@@ -131,6 +182,8 @@ class TVrkFXImage : public QWidget, public platform::TObject {
 
  private:
   void RenderIfLoaded();
+  // Runs the routine that TransEffect names; values without one run nothing.
+  void RunEffect();
 
   bool autoSize_ = false;
   bool drawing_ = false;
@@ -153,6 +206,8 @@ class TVrkFXImage : public QWidget, public platform::TObject {
   std::unique_ptr<TVrkFXPictureList> pictureList_;
   bool cancel_ = false;
   bool rendering_ = false;
+  std::uint32_t transStartTime_ = 0;
+  std::uint32_t lastFrameTime_ = 0;
   int updateCount_ = 0;
   std::unique_ptr<TVrkFXImageImpl> impl_;
 

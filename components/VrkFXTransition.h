@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace platform {
+class TBitmap;
+struct TRect;
+}  // namespace platform
+
 enum TFXTransition : std::uint8_t {
   fxtNone, fxtDissolve, fxtHStripe, fxtVStripe, fxtCrossHatch, fxtPixelate,
   fxtWipeLeft, fxtWipeRight, fxtWipeTop, fxtWipeBottom, fxtSlideFromLeft, fxtSlideFromRight,
@@ -39,4 +44,23 @@ enum TFXTransition : std::uint8_t {
   fxtInvStepWipeRight, fxtInvStepWipeTop, fxtInvStepWipeBottom, fxtHorzStepsClose, fxtInvHorzStepsClose, fxtVertStepsClose,
   fxtInvVertStepsClose, fxtSnakeLeft, fxtSnakeRight, fxtSnakeTop, fxtSnakeBottom, fxtHorzRandomLines,
   fxtVertRandomLines, fxtMesh, fxtHoles, fxtJawsClose, fxtJawsOpen,
+};
+
+// The copy record of the sliding effects: each frame moves the old picture, brings in the new
+// one and reveals a strip of it, as the one flag that the caller sets chooses. Owns nothing.
+struct TEdgeBlitter {
+  platform::TBitmap* NewBitmap = nullptr;
+  platform::TBitmap* WorkBitmap = nullptr;
+  platform::TBitmap* OldBitmap = nullptr;
+  bool Wipe = false;
+  bool SlideIn = false;
+  bool SlideOut = false;
+  bool Push = false;
+
+  void SetFlags(bool wipe, bool slideIn, bool slideOut, bool push);
+  void SetBitmaps(platform::TBitmap* work, platform::TBitmap* newBitmap, platform::TBitmap* oldBitmap);
+  // Slide-out and push copy old's oldSource to oldDest; slide-in and push copy new's newSource
+  // to newDest; wipe and slide-out reveal new's strip in place. All into the work bitmap.
+  void Blit(const platform::TRect& oldDest, const platform::TRect& oldSource, const platform::TRect& newDest,
+            const platform::TRect& newSource, const platform::TRect& strip) const;
 };

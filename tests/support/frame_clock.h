@@ -1,0 +1,36 @@
+// A clock for the transition tests: time moves only when an effect sleeps in Flip, by the next
+// of the given frame times (cycling), and a hook sees every frame while it is on show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/core/clock.h"
+
+class FrameClock : public Clock {
+public:
+    explicit FrameClock(std::vector<unsigned> frameTimes, std::uint64_t start = 1000)
+        : times(std::move(frameTimes)), now(start)
+    {
+    }
+    std::uint64_t TickCount() override { return now; }
+    // Flip's 1 ms sleep: the frame just shown stays on screen for the next frame time.
+    void Sleep(unsigned) override
+    {
+        if (OnFrame) OnFrame(now);
+        now += times[frames % times.size()];
+        ++frames;
+    }
+    std::uint64_t Now() const { return now; }
+    int Frames() const { return static_cast<int>(frames); }
+
+    // Called with the current reading before the time moves on.
+    std::function<void(std::uint64_t now)> OnFrame;
+
+private:
+    std::vector<unsigned> times;
+    std::uint64_t now;
+    std::size_t frames = 0;
+};
