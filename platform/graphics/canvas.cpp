@@ -335,13 +335,14 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     return;
   const QImage::Format format = image.format();
   const std::uint32_t key = pixels::FromColor(format, color);
-  const int w = image.width();
   // Decide membership on the pixels before the fill, so that a fill colour equal to the key
-  // cannot run away.
-  std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * image.height(), 0);
+  // cannot run away. Only the clip rectangle can be reached.
+  const int w = clip.Width();
+  std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * clip.Height(), 0);
+  const auto at = [&](int px, int py) { return static_cast<std::size_t>(py - clip.Top) * w + (px - clip.Left); };
   const auto inside = [&](int px, int py) {
     if (px < clip.Left || py < clip.Top || px >= clip.Right || py >= clip.Bottom) return false;
-    if (seen[static_cast<std::size_t>(py) * w + px]) return false;
+    if (seen[at(px, py)]) return false;
     const bool match = pixels::Read(image.constScanLine(py), px, format) == key;
     return style == TFillStyle::fsBorder ? !match : match;
   };
@@ -355,7 +356,7 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     while (inside(left - 1, p.y())) --left;
     while (inside(right + 1, p.y())) ++right;
     for (int px = left; px <= right; ++px) {
-      seen[static_cast<std::size_t>(p.y()) * w + px] = 1;
+      seen[at(px, p.y())] = 1;
       region.emplace_back(px, p.y());
       stack.emplace_back(px, p.y() - 1);
       stack.emplace_back(px, p.y() + 1);
