@@ -335,10 +335,13 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     return;
   const QImage::Format format = image.format();
   const std::uint32_t key = pixels::FromColor(format, color);
-  // Decide membership on the pixels before the fill, so that a fill colour equal to the key
-  // cannot run away. Only the clip rectangle can be reached.
+  const PatternSource pattern(Brush, format);
+  // A pixel is tested once, before anything is written to it, so a fill colour equal to the
+  // key cannot run away. Only the clip rectangle can be reached; the buffers are kept between
+  // fills, as a piece-by-piece fill calls this many times a frame.
   const int w = clip.Width();
-  std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * clip.Height(), 0);
+  static thread_local std::vector<std::uint8_t> seen;
+  seen.assign(static_cast<std::size_t>(w) * clip.Height(), 0);
   const auto at = [&](int px, int py) { return static_cast<std::size_t>(py - clip.Top) * w + (px - clip.Left); };
   const auto inside = [&](int px, int py) {
     if (px < clip.Left || py < clip.Top || px >= clip.Right || py >= clip.Bottom) return false;
@@ -346,25 +349,30 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     const bool match = pixels::Read(image.constScanLine(py), px, format) == key;
     return style == TFillStyle::fsBorder ? !match : match;
   };
-  std::vector<QPoint> region;
-  std::vector<QPoint> stack{QPoint(x, y)};
-  while (!stack.empty()) {
-    const QPoint p = stack.back();
-    stack.pop_back();
-    if (!inside(p.x(), p.y())) continue;
-    int left = p.x(), right = p.x();
-    while (inside(left - 1, p.y())) --left;
-    while (inside(right + 1, p.y())) ++right;
-    for (int px = left; px <= right; ++px) {
-      seen[at(px, p.y())] = 1;
-      region.emplace_back(px, p.y());
-      stack.emplace_back(px, p.y() - 1);
-      stack.emplace_back(px, p.y() + 1);
+  // Runs of a row still to look at: every pixel in them that is inside starts a span.
+  struct Run {
+    int left, right, y;
+  };
+  static thread_local std::vector<Run> runs;
+  runs.assign(1, Run{x, x, y});
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    for (int px = run.left; px <= run.right; ++px) {
+      if (!inside(px, run.y)) continue;
+      int left = px, right = px;
+      while (inside(left - 1, run.y)) --left;
+      while (inside(right + 1, run.y)) ++right;
+      uchar* line = image.scanLine(run.y);
+      for (int fx = left; fx <= right; ++fx) {
+        seen[at(fx, run.y)] = 1;
+        pixels::Write(line, fx, format, pattern.At(fx, run.y));
+      }
+      runs.push_back({left, right, run.y - 1});
+      runs.push_back({left, right, run.y + 1});
+      px = right;
     }
   }
-  const PatternSource pattern(Brush, format);
-  for (const QPoint& p : region)
-    pixels::Write(image.scanLine(p.y()), p.x(), format, pattern.At(p.x(), p.y()));
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
@@ -435,7 +443,9 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   if (image.isNull()) return;
   const TRasterOp op(rop);
   // A copy of the source when it is our own bitmap, so that overlapping moves read old pixels.
-  const QImage src = (&source == &bitmap_ && op.UsesSource()) ? image.copy() : source.Image();
+  // An operation without source takes no reference to it: a shared image would make the first
+  // write below copy the whole destination.
+  const QImage src = !op.UsesSource() ? QImage() : &source == &bitmap_ ? image.copy() : source.Image();
   if (op.UsesSource() && src.isNull()) return;
   const Axis dx(dest.Left, dest.Right), dy(dest.Top, dest.Bottom);
   const Axis sx(sourceRect.Left, sourceRect.Right), sy(sourceRect.Top, sourceRect.Bottom);
@@ -452,13 +462,17 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   };
   const auto pairs = [&](const Axis& d, const Axis& s, int lo, int hi, int limit) {
     std::vector<Pair> out;
-    out.reserve(static_cast<std::size_t>(d.count));
-    for (int k = 0; k < d.count; ++k) {
+    // A forward axis reaches the clip only for k in [first, last).
+    const int first = d.step == 1 ? std::clamp(lo - d.start, 0, d.count) : 0;
+    const int last = d.step == 1 ? std::clamp(hi - d.start, first, d.count) : d.count;
+    out.reserve(static_cast<std::size_t>(last - first));
+    for (int k = first; k < last; ++k) {
       const int at = d.At(k);
       if (at < lo || at >= hi) continue;
       int from = 0;
       if (op.UsesSource()) {
-        from = s.At(static_cast<int>((2LL * k + 1) * s.count / (2LL * d.count)));
+        // Equal lengths map pixel k to pixel k.
+        from = s.At(s.count == d.count ? k : static_cast<int>((2LL * k + 1) * s.count / (2LL * d.count)));
         if (from < 0 || from >= limit) continue;
       }
       out.push_back({at, from});
