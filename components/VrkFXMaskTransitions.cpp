@@ -220,13 +220,16 @@ class TShapeMaskTransition {
         effect_(effect),
         speed_(speed),
         // A view without width has no shape to speak of; its aspect is taken as 0.
-        aspect_(work.Width() > 0 ? static_cast<double>(work.Height()) / work.Width() : 0.0) {
+        aspect_(work.Width() > 0 ? static_cast<double>(work.Height()) / work.Width() : 0.0),
+        pivots_(effect == fxtExplodeStar || effect == fxtImplodeStar || effect == fxtJawsClose || effect == fxtJawsOpen) {
     DrawWith(old_, SRCCOPY, work_);
     old_.Canvas().CopyMode = kDestAndNotSource;
-    everWhite_.SetPixelFormat(work.PixelFormat());
-    everWhite_.SetSize(work.Width(), work.Height());
-    SetPenAndBrush(everWhite_.Canvas(), clBlack);
-    everWhite_.Canvas().FillRect(Rect(0, 0, work.Width(), work.Height()));
+    if (pivots_) {
+      everWhite_.SetPixelFormat(work.PixelFormat());
+      everWhite_.SetSize(work.Width(), work.Height());
+      SetPenAndBrush(everWhite_.Canvas(), clBlack);
+      everWhite_.Canvas().FillRect(Rect(0, 0, work.Width(), work.Height()));
+    }
     const double radius = std::sqrt(1.0 * cx_ * cx_ + 1.0 * cy_ * cy_);
     switch (effect) {
       case fxtExplodeCircle: case fxtImplodeCircle: finalSize_ = static_cast<int>(radius); break;
@@ -263,9 +266,14 @@ class TShapeMaskTransition {
     canvas.FillRect(Rect(0, 0, work_.Width(), work_.Height()));
     SetPenAndBrush(canvas, shape_);
     DrawShape(canvas, r);
-    // A pixel of a shape's outline in one frame may fall outside the next, slightly moved
-    // outline; old is black there for good, so the new picture must stay too. The new picture
-    // therefore shows through every pixel the mask has ever had white.
+    if (!pivots_) {
+      ComposeThroughMask(work_, new_, old_);
+      return;
+    }
+    // The edges of stars and jaws turn about fixed points (the tips, the corners), so a pixel
+    // of one frame's outline near such a point can lie outside the next frame's shape. Old is
+    // black there for good, so the new picture shows through every pixel the mask has ever
+    // had white, not only this frame's.
     old_.Canvas().Draw(0, 0, work_);
     DrawWith(everWhite_, SRCPAINT, work_);
     DrawWith(work_, SRCCOPY, new_);
@@ -329,7 +337,8 @@ class TShapeMaskTransition {
   TFXTransition effect_;
   double speed_;
   double aspect_;
-  TBitmap everWhite_;
+  bool pivots_;
+  TBitmap everWhite_;  // stars and jaws: white wherever the mask has been white so far
 };
 
 }  // namespace

@@ -310,7 +310,7 @@ TEST(RadarTransition, RadarSweepsCounterClockwise) {
 class MaskEffects : public ::testing::TestWithParam<TFXTransition> {};
 
 TEST_P(MaskEffects, EveryFrameMixesOnlyTheTwoPicturesAndTheEndIsNew) {
-  for (const auto& [w, h] : {std::pair{64, 48}, std::pair{1, 1}, std::pair{0, 10}, std::pair{7, 90}}) {
+  for (const auto& [w, h] : {std::pair{64, 48}, std::pair{161, 119}, std::pair{1, 1}, std::pair{0, 10}, std::pair{7, 90}}) {
     MaskRig rig(w, h);
     int bad = 0;
     rig.clock.OnFrame = [&](int) {
