@@ -397,6 +397,13 @@ void TVrkFXImage::RunEffect() {
     case fxtCheckUp: case fxtCheckDown: TransCheckerboard(W / 8 + 1, H / 8 + 1, H / 8 + 1); break;
     case fxtHorzInterlace: TransInterlace(W, H); break;
     case fxtVertInterlace: TransInterlace(H, W); break;
+    case fxtWipeFromTL: case fxtWipeFromTR: case fxtWipeFromBL: case fxtWipeFromBR:
+    case fxtWipeToTL: case fxtWipeToTR: case fxtWipeToBL: case fxtWipeToBR:
+    case fxtSlideFromTL: case fxtSlideFromTR: case fxtSlideFromBL: case fxtSlideFromBR:
+    case fxtSlideToTL: case fxtSlideToTR: case fxtSlideToBL: case fxtSlideToBR:
+    case fxtExpStretchTL: case fxtExpStretchTR: case fxtExpStretchBL: case fxtExpStretchBR:
+      TransCorners(false);
+      break;
     case fxtImpShrinkTL: case fxtImpShrinkTR: case fxtImpShrinkBL: case fxtImpShrinkBR:
       TransCorners(true);
       break;

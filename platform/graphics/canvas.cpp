@@ -434,6 +434,9 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
 void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) { graphic.Draw(*this, rect); }
 
 void TCanvas::CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) {
+  // A rectangle whose edges come out reversed (a strip between two positions that crossed) is
+  // empty here, not a mirror.
+  if (dest.IsEmpty() || sourceRect.IsEmpty()) return;
   StretchBlt(dest, source, sourceRect, CopyMode);
 }
 
@@ -486,7 +489,8 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   // Without scaling or mirroring the kept columns are consecutive in both bitmaps, so whole
   // rows go through at once.
   const bool unscaled = dx.step == 1 && (!op.UsesSource() || (srcFormat == format && sx.step == 1 && dx.count == sx.count));
-  const bool plainCopy = unscaled && op.Table() == 0xCC;
+  const bool rawCopy = op.Table() == 0xCC && srcFormat == format;
+  const bool plainCopy = unscaled && rawCopy;
   const int bytesPerPixel = image.depth() / 8;
   if (unscaled && !plainCopy && RowBlitter::Handles(format)) {
     const RowBlitter blitter(op, Brush, format, columns.front().dest, static_cast<int>(columns.size()));
@@ -504,6 +508,13 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
       // One copy moves the whole row.
       std::memcpy(line + columns.front().dest * bytesPerPixel, from + columns.front().source * bytesPerPixel,
                   columns.size() * static_cast<std::size_t>(bytesPerPixel));
+      continue;
+    }
+    if (rawCopy) {
+      // A scaled or mirrored copy between equal formats moves raw pixels, no operation to apply.
+      for (const Pair& column : columns)
+        std::memcpy(line + column.dest * bytesPerPixel, from + column.source * bytesPerPixel,
+                    static_cast<std::size_t>(bytesPerPixel));
       continue;
     }
     for (const Pair& column : columns) {

@@ -93,7 +93,9 @@ class TCanvas {
   // The graphic scaled into rect (nearest pixel); a rect given right to left or bottom to top
   // mirrors the picture.
   void StretchDraw(const TRect& rect, const TGraphic& graphic);
-  // source's sourceRect into dest, scaled when the sizes differ, with CopyMode.
+  // source's sourceRect into dest, scaled when the sizes differ, with CopyMode. Rectangles
+  // have their edges in order: one with its right left of its left (or bottom above its top)
+  // copies nothing.
   void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect);
   // The block transfer behind the three above. Rectangles may be mirrored; pixels whose source
   // lies outside the source bitmap are left alone. The source may be this canvas's own bitmap,

@@ -196,6 +196,36 @@ TEST(CanvasTest, CopyRectLeavesPixelsWhoseSourceIsOutside) {
   EXPECT_EQ(b.Canvas().Pixel(3, 0), clWhite);
 }
 
+TEST(CanvasTest, CopyRectWithReversedEdgesCopiesNothing) {
+  const TBitmap source = Row({kRed, kGreen, kBlue, clBlack});
+  struct Case {
+    const char* name;
+    TRect dest, from;
+  } cases[] = {
+      {"destination right to left", Rect(3, 0, -1, 1), Rect(0, 0, 4, 1)},
+      {"source right to left", Rect(0, 0, 4, 1), Rect(3, 0, -1, 1)},
+      {"a strip between crossed positions", Rect(3, 0, 1, 1), Rect(3, 0, 1, 1)},
+      {"destination bottom to top", Rect(0, 1, 4, 0), Rect(0, 0, 4, 1)},
+  };
+  for (const Case& c : cases) {
+    TBitmap b = MakeBitmap(4, 1, clWhite);
+    b.Canvas().CopyRect(c.dest, source, c.from);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(b.Canvas().Pixel(x, 0), clWhite) << c.name << ", pixel " << x;
+  }
+}
+
+TEST(CanvasTest, ScaledCopyBetweenEqualFormatsTakesTheNearestPixel) {
+  for (TPixelFormat format : {TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+    TBitmap source = MakeBitmap(4, 1, clWhite, format);
+    const TColor colours[] = {kRed, kGreen, kBlue, clBlack};
+    for (int x = 0; x < 4; ++x) source.Canvas().SetPixel(x, 0, colours[x]);
+    TBitmap b = MakeBitmap(2, 1, clWhite, format);
+    b.Canvas().CopyRect(Rect(0, 0, 2, 1), source, Rect(0, 0, 4, 1));  // halved: source pixels 1 and 3
+    EXPECT_EQ(b.Canvas().Pixel(0, 0), kGreen);
+    EXPECT_EQ(b.Canvas().Pixel(1, 0), clBlack);
+  }
+}
+
 TEST(CanvasTest, DrawConvertsBetweenPixelFormats) {
   TBitmap source = MakeBitmap(2, 2, kRed, TPixelFormat::pf32bit);
   TBitmap b = MakeBitmap(4, 4, clWhite, TPixelFormat::pf16bit);
