@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ std::unique_ptr<TBitmap> SideBitmapB;
 
 // The flag of a sliding effect, from the position of its value in its group of four.
 enum class Motion { Wipe, SlideIn, SlideOut, Push };
+// The order of the groups in most sliding routines.
+constexpr Motion kMotions[] = {Motion::Wipe, Motion::SlideIn, Motion::SlideOut, Motion::Push};
 
 TEdgeBlitter MakeBlitter(TVrkFXImageImpl& impl, Motion motion) {
   TEdgeBlitter blitter;
@@ -44,6 +47,14 @@ int GroupOf(int value, int first) { return (value - first) / 4; }
 bool OneOf(int value, std::initializer_list<int> values) {
   return std::find(values.begin(), values.end(), value) != values.end();
 }
+
+// Copies source's rectangle from into work's rectangle to, scaling when the sizes differ.
+void CopyInto(TBitmap& work, const TBitmap& source, const TRect& from, const TRect& to) {
+  work.Canvas().CopyRect(to, source, from);
+}
+
+// Draws the whole of source scaled into work's rectangle to (mirrored when to is reversed).
+void StretchInto(TBitmap& work, const TBitmap& source, const TRect& to) { work.Canvas().StretchDraw(to, source); }
 
 }  // namespace
 
@@ -69,16 +80,8 @@ void TEdgeBlitter::Blit(const TRect& oldDest, const TRect& oldSource, const TRec
 }
 
 
-// Copies source's rectangle from into work's rectangle to, scaling when the sizes differ.
-static void CopyInto(TBitmap& work, const TBitmap& source, const TRect& from, const TRect& to) {
-  work.Canvas().CopyRect(to, source, from);
-}
-
-static void StretchInto(TBitmap& work, const TBitmap& source, const TRect& to) { work.Canvas().StretchDraw(to, source); }
-
 void TVrkFXImage::TransEdge(int size) {
   const int v = transEffect_, W = std::max(0, width_), H = std::max(0, height_);
-  static constexpr Motion kMotions[] = {Motion::Wipe, Motion::SlideIn, Motion::SlideOut, Motion::Push};
   const TEdgeBlitter blitter = MakeBlitter(*impl_, kMotions[GroupOf(v, fxtWipeLeft)]);
   KeepOldPicture();
   RestartTransitionClock();
@@ -138,10 +141,10 @@ void TVrkFXImage::TransSplit(int half) {
 
 void TVrkFXImage::TransSplitOpposites(int half, int length) {
   const int v = transEffect_, W = std::max(0, width_), H = std::max(0, height_), a = half;
-  static constexpr Motion kMotions[] = {Motion::Wipe, Motion::SlideIn, Motion::SlideOut, Motion::Push};
   const TEdgeBlitter blitter = MakeBlitter(*impl_, kMotions[(v - fxtWipeOppHorz) / 2]);
   const bool horizontal = (v - fxtWipeOppHorz) % 2 == 0;
   KeepOldPicture();
+  if (cancel_) return;  // this loop tests the flag before its first frame
   Sweep(length * transSpeed_ * 0.25, length, [&](int p, int delta) {
     const int p0 = p - delta;
     if (horizontal) {  // the top band moves right, the bottom band left
@@ -158,7 +161,6 @@ void TVrkFXImage::TransSplitOpposites(int half, int length) {
 
 void TVrkFXImage::TransBlinds(int slat) {
   const int v = transEffect_, W = std::max(0, width_), H = std::max(0, height_), s = slat;
-  static constexpr Motion kMotions[] = {Motion::Wipe, Motion::SlideIn, Motion::SlideOut, Motion::Push};
   const Motion motion = v <= fxtBlindsDown ? Motion::Wipe : kMotions[GroupOf(v, fxtCloseBlindsLeft) + 1];
   const int direction = v <= fxtBlindsDown ? v - fxtBlindsLeft : (v - fxtCloseBlindsLeft) % 4;
   const TEdgeBlitter blitter = MakeBlitter(*impl_, motion);
@@ -190,7 +192,6 @@ void TVrkFXImage::TransBlinds(int slat) {
 
 void TVrkFXImage::TransGate(int band, int length) {
   const int v = transEffect_, W = std::max(0, width_), H = std::max(0, height_), b = band;
-  static constexpr Motion kMotions[] = {Motion::Wipe, Motion::SlideIn, Motion::SlideOut, Motion::Push};
   const TEdgeBlitter blitter = MakeBlitter(*impl_, kMotions[(v - fxtGateWipeHorz) / 2]);
   const bool horizontal = (v - fxtGateWipeHorz) % 2 == 0;
   KeepOldPicture();
@@ -217,8 +218,8 @@ void TVrkFXImage::TransGate(int band, int length) {
 
 void TVrkFXImage::TransBars(int length, int across) {
   const int v = transEffect_, W = std::max(0, width_), H = std::max(0, height_), L = length, A = across;
-  static constexpr Motion kMotions[] = {Motion::SlideIn, Motion::SlideOut, Motion::Wipe, Motion::Push};
-  const TEdgeBlitter blitter = MakeBlitter(*impl_, kMotions[GroupOf(v, fxtSlatsCloseLeft)]);
+  static constexpr Motion kBarMotions[] = {Motion::SlideIn, Motion::SlideOut, Motion::Wipe, Motion::Push};
+  const TEdgeBlitter blitter = MakeBlitter(*impl_, kBarMotions[GroupOf(v, fxtSlatsCloseLeft)]);
   const bool horizontal = (v - fxtSlatsCloseLeft) % 4 < 2;  // bands of rows, moving sideways
   const bool forwards = OneOf(v, {153, 158, 162, 166, 155, 160, 164, 168});  // right or down
   KeepOldPicture();
@@ -242,10 +243,12 @@ void TVrkFXImage::TransBars(int length, int across) {
   }
 }
 
+namespace {
+
 // The corner effects drive the horizontal position x by the clock and derive the vertical one
 // as y = x * H / W; frame(x, y, dx, dy) composes. A control without width ends after its first
 // frame instead of dividing by 0.
-static void CornerLoop(TVrkFXImage& view, long long W, long long H, double rate, int endX, int endY,
+void CornerLoop(TVrkFXImage& view, long long W, long long H, double rate, int endX, int endY,
                        const std::function<void(int x, int y, int dx, int dy)>& frame) {
   int x = 0, y = 0, dx = 0, dy = 0;
   for (;;) {
@@ -261,6 +264,8 @@ static void CornerLoop(TVrkFXImage& view, long long W, long long H, double rate,
     if (x >= endX || y >= endY) return;
   }
 }
+
+}  // namespace
 
 void TVrkFXImage::TransAllCorners(bool copyOld) {
   const int v = transEffect_, W = std::max(0, width_), H = std::max(0, height_), cx = W / 2, cy = H / 2;

@@ -49,6 +49,7 @@ struct TransitionRig {
   explicit TransitionRig(int w, int h, std::vector<unsigned> frameTimes = {10}, std::uint64_t start = kStart)
       : clock(std::move(frameTimes), start) {
     view.Impl().WorkBitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    view.Impl().Random.seed(13);  // the same random lines in every run
     view.SetBounds(0, 0, w, h);
     view.Picture()->Bitmap().AssignImage(Coded(std::max(w, 1), std::max(h, 1), kOldBlue));
     view.OnTransitionStart = [this](TObject*) { events.push_back(view.TransInProgress() ? "start+" : "start-"); };
@@ -242,6 +243,28 @@ TEST(TransitionEngine, CancelledSlatsStillEndOnTheWholeNewPicture) {
     for (int x : {0, 60, 119}) EXPECT_EQ(rig.At(x, y), NewAt(x, y)) << x << ", " << y;
 }
 
+TEST(TransitionEngine, CancelFromTheStartHandlerEndsEachLoopAtItsFirstTest) {
+  struct Case {
+    TFXTransition effect;
+    int frames;
+    bool complete;  // the new picture is whole all the same
+  } cases[] = {
+      {fxtWipeLeft, 1, false},          // tests after its frame
+      {fxtWipeOppHorz, 0, false},       // tests before its first frame
+      {fxtHorzRandomLines, 0, false},   // likewise
+      {fxtSnakeLeft, 1, false},
+      {fxtSlatsWipeLeft, 16, true},     // every band: one frame at 0, then shown whole
+  };
+  for (const Case& c : cases) {
+    TransitionRig rig(80, 40);
+    rig.view.OnTransitionStart = [&](TObject*) { rig.view.Cancel(); };
+    rig.Run(c.effect);
+    EXPECT_EQ(rig.clock.Frames(), c.frames) << static_cast<int>(c.effect);
+    EXPECT_EQ(rig.At(40, 20), c.complete ? NewAt(40, 20) : OldAt(40, 20)) << static_cast<int>(c.effect);
+    EXPECT_FALSE(rig.view.TransInProgress());
+  }
+}
+
 // Counts the paint events a widget receives.
 struct PaintCounter : QObject {
   int paints = 0;
@@ -368,7 +391,11 @@ TEST(TransitionEngine, EveryEffectValueRunsFrames) {
     rig.Run(static_cast<TFXTransition>(value));
     ASSERT_TRUE(first.has_value()) << value;
     EXPECT_GT(rig.clock.Frames(), 3) << value;
-    EXPECT_EQ(PixelOf(*first, 24, 18), OldAt(24, 18)) << value << ": the first frame changes nothing";
+    // The random lines show their first line in the first frame; the clocked effects nothing.
+    const bool lines = value == fxtHorzRandomLines || value == fxtVertRandomLines;
+    if (!lines) {
+      EXPECT_EQ(PixelOf(*first, 24, 18), OldAt(24, 18)) << value << ": the first frame changes nothing";
+    }
     EXPECT_EQ(rig.At(24, 18), NewAt(24, 18)) << value;
   }
 }
