@@ -334,8 +334,9 @@ INSTANTIATE_TEST_SUITE_P(Effects, MaskEffects,
                                            fxtPinwheelRev));
 
 TEST(MaskEffects, CancelKeepsThePartialPictureAndPutsTheCopyModeBack) {
+  // 63 x 47: every pixelate cell lies on the view, so the two cells shown so far are seen.
   for (TFXTransition effect : {fxtDissolve, fxtPuzzle, fxtExplodeCircle, fxtRadar, fxtPixelate}) {
-    MaskRig rig(64, 48, 1000, 100);
+    MaskRig rig(63, 47, 1000, 100);
     rig.view.Impl().WorkBitmap.Canvas().CopyMode = SRCCOPY;
     rig.clock.OnFrame = [&](int frame) {
       if (frame == 1) {
@@ -346,7 +347,7 @@ TEST(MaskEffects, CancelKeepsThePartialPictureAndPutsTheCopyModeBack) {
     EXPECT_EQ(rig.clock.frames, 2) << static_cast<int>(effect);
     const int shown = rig.CountNew();
     EXPECT_GT(shown, 0) << static_cast<int>(effect);
-    EXPECT_LT(shown, 64 * 48) << static_cast<int>(effect);
+    EXPECT_LT(shown, 63 * 47) << static_cast<int>(effect);
     EXPECT_EQ(rig.view.Impl().WorkBitmap.Canvas().CopyMode, SRCCOPY) << static_cast<int>(effect);
   }
 }
