@@ -50,12 +50,8 @@ inline const char* const kNames[] = {
     "SnakeBottom", "HorzRandomLines", "VertRandomLines", "Mesh", "Holes", "JawsClose", "JawsOpen",
 };
 
-// The mask effects compose no frames of their own yet; every other value above 0 does.
-inline bool HasFrames(int value) {
-  const bool mask = (value >= 1 && value <= 5) || (value >= 88 && value <= 90) || (value >= 97 && value <= 104) ||
-                    value >= 199;
-  return value > 0 && value <= 202 && !mask;
-}
+// Every value from fxtDissolve to fxtJawsOpen composes frames of its own.
+inline bool HasFrames(int value) { return value > 0 && value <= 202; }
 
 inline std::vector<int> EffectsWithFrames() {
   std::vector<int> values;

@@ -48,11 +48,67 @@ class PatternSource {
   std::uint32_t At(int x, int y) const {
     return raw_[static_cast<std::size_t>((y % height_) * width_ + x % width_)];
   }
+  int Height() const { return height_; }
 
  private:
   int width_ = 1;
   int height_ = 1;
   std::vector<std::uint32_t> raw_;
+};
+
+// Runs a raster operation along rows of consecutive pixels [x, x + count) in one of the three
+// bitmap formats, word by word through TRasterOp::ApplyRow, with the brush's pattern laid out
+// once per pattern row.
+class RowBlitter {
+ public:
+  RowBlitter(const TRasterOp& op, const TBrush& brush, QImage::Format format, int x, int count)
+      : op_(op), format_(format), x_(x), count_(count) {
+    if (!op.UsesPattern()) return;
+    const PatternSource pattern(brush, format);
+    const int bytes = BytesPerPixel(format);
+    rows_.resize(static_cast<std::size_t>(pattern.Height()));
+    for (int y = 0; y < pattern.Height(); ++y) {
+      std::vector<std::uint8_t>& row = rows_[static_cast<std::size_t>(y)];
+      // Whole 32-bit words at the end, so that every format reads its words from the buffer.
+      row.resize(static_cast<std::size_t>(count) * bytes + 4);
+      for (int k = 0; k < count; ++k) pixels::Write(row.data(), k, format, pattern.At(x + k, y));
+    }
+  }
+  static bool Handles(QImage::Format format) {
+    return format == QImage::Format_RGB16 || format == QImage::Format_RGB888 || format == QImage::Format_RGB32;
+  }
+  // dest and source are whole scan lines; source starts its run at sourceX.
+  void Run(uchar* dest, const uchar* source, int sourceX, int y) const {
+    const std::uint8_t* p = rows_.empty() ? nullptr : rows_[static_cast<std::size_t>(y) % rows_.size()].data();
+    const int bytes = BytesPerPixel(format_);
+    uchar* d = dest + static_cast<std::size_t>(x_) * bytes;
+    const uchar* s = source ? source + static_cast<std::size_t>(sourceX) * bytes : nullptr;
+    const auto n = static_cast<std::size_t>(count_);
+    switch (format_) {
+      case QImage::Format_RGB16:
+        op_.ApplyRow<std::uint16_t>(reinterpret_cast<std::uint16_t*>(d), reinterpret_cast<const std::uint16_t*>(s),
+                                    reinterpret_cast<const std::uint16_t*>(p), n, 0xFFFF, 0);
+        break;
+      case QImage::Format_RGB888:
+        op_.ApplyRow<std::uint8_t>(d, s, p, 3 * n, 0xFF, 0);
+        break;
+      default:
+        op_.ApplyRow<std::uint32_t>(reinterpret_cast<std::uint32_t*>(d), reinterpret_cast<const std::uint32_t*>(s),
+                                    reinterpret_cast<const std::uint32_t*>(p), n, 0x00FFFFFFu, 0xFF000000u);
+        break;
+    }
+  }
+
+ private:
+  static int BytesPerPixel(QImage::Format format) {
+    return format == QImage::Format_RGB16 ? 2 : format == QImage::Format_RGB888 ? 3 : 4;
+  }
+
+  const TRasterOp& op_;
+  QImage::Format format_;
+  int x_;
+  int count_;
+  std::vector<std::vector<std::uint8_t>> rows_;
 };
 
 }  // namespace
@@ -84,6 +140,11 @@ void TCanvas::PatBlt(const TRect& rect, TCopyMode rop) {
   if (image.isNull() || r.IsEmpty()) return;
   const QImage::Format format = image.format();
   const TRasterOp op(rop);
+  if (!op.UsesSource() && RowBlitter::Handles(format)) {
+    const RowBlitter rows(op, Brush, format, r.Left, r.Width());
+    for (int y = r.Top; y < r.Bottom; ++y) rows.Run(image.scanLine(y), nullptr, 0, y);
+    return;
+  }
   const PatternSource pattern(Brush, format);
   const std::uint32_t mask = pixels::RawMask(format);
   for (int y = r.Top; y < r.Bottom; ++y) {
@@ -269,35 +330,44 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     return;
   const QImage::Format format = image.format();
   const std::uint32_t key = pixels::FromColor(format, color);
-  const int w = image.width();
-  // Decide membership on the pixels before the fill, so that a fill colour equal to the key
-  // cannot run away.
-  std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * image.height(), 0);
+  const PatternSource pattern(Brush, format);
+  // A pixel is tested once, before anything is written to it, so a fill colour equal to the
+  // key cannot run away. Only the clip rectangle can be reached; the buffers are kept between
+  // fills, as a piece-by-piece fill calls this many times a frame.
+  const int w = clip.Width();
+  static thread_local std::vector<std::uint8_t> seen;
+  seen.assign(static_cast<std::size_t>(w) * clip.Height(), 0);
+  const auto at = [&](int px, int py) { return static_cast<std::size_t>(py - clip.Top) * w + (px - clip.Left); };
   const auto inside = [&](int px, int py) {
     if (px < clip.Left || py < clip.Top || px >= clip.Right || py >= clip.Bottom) return false;
-    if (seen[static_cast<std::size_t>(py) * w + px]) return false;
+    if (seen[at(px, py)]) return false;
     const bool match = pixels::Read(image.constScanLine(py), px, format) == key;
     return style == TFillStyle::fsBorder ? !match : match;
   };
-  std::vector<QPoint> region;
-  std::vector<QPoint> stack{QPoint(x, y)};
-  while (!stack.empty()) {
-    const QPoint p = stack.back();
-    stack.pop_back();
-    if (!inside(p.x(), p.y())) continue;
-    int left = p.x(), right = p.x();
-    while (inside(left - 1, p.y())) --left;
-    while (inside(right + 1, p.y())) ++right;
-    for (int px = left; px <= right; ++px) {
-      seen[static_cast<std::size_t>(p.y()) * w + px] = 1;
-      region.emplace_back(px, p.y());
-      stack.emplace_back(px, p.y() - 1);
-      stack.emplace_back(px, p.y() + 1);
+  // Runs of a row still to look at: every pixel in them that is inside starts a span.
+  struct Run {
+    int left, right, y;
+  };
+  static thread_local std::vector<Run> runs;
+  runs.assign(1, Run{x, x, y});
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    for (int px = run.left; px <= run.right; ++px) {
+      if (!inside(px, run.y)) continue;
+      int left = px, right = px;
+      while (inside(left - 1, run.y)) --left;
+      while (inside(right + 1, run.y)) ++right;
+      uchar* line = image.scanLine(run.y);
+      for (int fx = left; fx <= right; ++fx) {
+        seen[at(fx, run.y)] = 1;
+        pixels::Write(line, fx, format, pattern.At(fx, run.y));
+      }
+      runs.push_back({left, right, run.y - 1});
+      runs.push_back({left, right, run.y + 1});
+      px = right;
     }
   }
-  const PatternSource pattern(Brush, format);
-  for (const QPoint& p : region)
-    pixels::Write(image.scanLine(p.y()), p.x(), format, pattern.At(p.x(), p.y()));
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
@@ -352,7 +422,9 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   if (image.isNull()) return;
   const TRasterOp op(rop);
   // A copy of the source when it is our own bitmap, so that overlapping moves read old pixels.
-  const QImage src = (&source == &bitmap_ && op.UsesSource()) ? image.copy() : source.Image();
+  // An operation without source takes no reference to it: a shared image would make the first
+  // write below copy the whole destination.
+  const QImage src = !op.UsesSource() ? QImage() : &source == &bitmap_ ? image.copy() : source.Image();
   if (op.UsesSource() && src.isNull()) return;
   const Axis dx(dest.Left, dest.Right), dy(dest.Top, dest.Bottom);
   const Axis sx(sourceRect.Left, sourceRect.Right), sy(sourceRect.Top, sourceRect.Bottom);
@@ -369,13 +441,17 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   };
   const auto pairs = [&](const Axis& d, const Axis& s, int lo, int hi, int limit) {
     std::vector<Pair> out;
-    out.reserve(static_cast<std::size_t>(d.count));
-    for (int k = 0; k < d.count; ++k) {
+    // A forward axis reaches the clip only for k in [first, last).
+    const int first = d.step == 1 ? std::clamp(lo - d.start, 0, d.count) : 0;
+    const int last = d.step == 1 ? std::clamp(hi - d.start, first, d.count) : d.count;
+    out.reserve(static_cast<std::size_t>(last - first));
+    for (int k = first; k < last; ++k) {
       const int at = d.At(k);
       if (at < lo || at >= hi) continue;
       int from = 0;
       if (op.UsesSource()) {
-        from = s.At(static_cast<int>((2LL * k + 1) * s.count / (2LL * d.count)));
+        // Equal lengths map pixel k to pixel k.
+        from = s.At(s.count == d.count ? k : static_cast<int>((2LL * k + 1) * s.count / (2LL * d.count)));
         if (from < 0 || from >= limit) continue;
       }
       out.push_back({at, from});
@@ -386,16 +462,26 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& source, const TRect& 
   const std::vector<Pair> rows = pairs(dy, sy, clip.Top, clip.Bottom, src.height());
   if (columns.empty() || rows.empty()) return;
 
+  // Without scaling or mirroring the kept columns are consecutive in both bitmaps, so whole
+  // rows go through at once.
+  const bool unscaled = dx.step == 1 && (!op.UsesSource() || (srcFormat == format && sx.step == 1 && dx.count == sx.count));
   const bool rawCopy = op.Table() == 0xCC && srcFormat == format;
-  const bool plainCopy = rawCopy && dx.step == 1 && sx.step == 1 && dx.count == sx.count;
+  const bool plainCopy = unscaled && rawCopy;
   const int bytesPerPixel = image.depth() / 8;
+  if (unscaled && !plainCopy && RowBlitter::Handles(format)) {
+    const RowBlitter blitter(op, Brush, format, columns.front().dest, static_cast<int>(columns.size()));
+    for (const Pair& row : rows)
+      blitter.Run(image.scanLine(row.dest), op.UsesSource() ? src.constScanLine(row.source) : nullptr,
+                  columns.front().source, row.dest);
+    return;
+  }
   const PatternSource pattern(Brush, format);
   const std::uint32_t mask = pixels::RawMask(format);
   for (const Pair& row : rows) {
     uchar* line = image.scanLine(row.dest);
     const uchar* from = op.UsesSource() ? src.constScanLine(row.source) : nullptr;
     if (plainCopy) {
-      // Columns are consecutive here, so one copy moves the whole row.
+      // One copy moves the whole row.
       std::memcpy(line + columns.front().dest * bytesPerPixel, from + columns.front().source * bytesPerPixel,
                   columns.size() * static_cast<std::size_t>(bytesPerPixel));
       continue;

@@ -1,6 +1,8 @@
 // The canvas's drawing rules, checked on pixels of small bitmaps.
 #include <array>
 #include <memory>
+#include <random>
+#include <tuple>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -260,6 +262,69 @@ TEST_P(MaskedCopyTest, PatternSelectsOldOrNewPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, MaskedCopyTest,
                          ::testing::Values(TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit));
+
+// Unscaled transfers between bitmaps of one format take whole rows at once; a source of another
+// format goes pixel by pixel. Both must give the same pixels for every code, with a pattern.
+class RowTransferTest : public ::testing::TestWithParam<std::tuple<TPixelFormat, TCopyMode>> {};
+
+TEST_P(RowTransferTest, WholeRowsMatchPixelByPixel) {
+  const auto [format, rop] = GetParam();
+  std::mt19937 random(rop);
+  const auto noise = [&](TPixelFormat f, int w, int h) {
+    TBitmap b = MakeBitmap(w, h, clWhite, f);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b.Canvas().SetPixel(x, y, static_cast<TColor>(random() & 0xFFFFFF));
+    return b;
+  };
+  const TBitmap source = noise(format, 21, 13);
+  // 16 and 24 bits widen to 24 and 32 and back without loss.
+  TBitmap otherSource(source);
+  otherSource.SetPixelFormat(format == TPixelFormat::pf32bit ? TPixelFormat::pf24bit
+                             : format == TPixelFormat::pf24bit ? TPixelFormat::pf32bit
+                                                               : TPixelFormat::pf24bit);
+  auto pattern = std::make_shared<TBitmap>(noise(TPixelFormat::pf24bit, 8, 8));
+  const TBitmap start = noise(format, 24, 16);
+  TBitmap rows(start), pixels(start);
+  for (TBitmap* b : {&rows, &pixels}) b->Canvas().Brush.Bitmap = pattern;
+  const TRect dest = Rect(2, 1, 23, 14);
+  rows.Canvas().StretchBlt(dest, source, Rect(0, 0, 21, 13), rop);
+  pixels.Canvas().StretchBlt(dest, otherSource, Rect(0, 0, 21, 13), rop);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(rows.Canvas().Pixel(x, y), pixels.Canvas().Pixel(x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormatsAndCodes, RowTransferTest,
+    ::testing::Combine(::testing::Values(TPixelFormat::pf16bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit),
+                       ::testing::Values(SRCCOPY, SRCAND, SRCPAINT, NOTSRCCOPY, TCopyMode{0x00220326},
+                                         TCopyMode{0x00A000C9}, TCopyMode{0x00AE0B06}, SRCINVERT, MERGECOPY)));
+
+TEST(CanvasTest, PatternFillCombinesEveryPixelWithItsPatternPixel) {
+  // In 24 and 32 bits a colour's channels are its raw bytes, so Apply works on colours too.
+  std::mt19937 random(7);
+  auto pattern = std::make_shared<TBitmap>(MakeBitmap(8, 8, clWhite));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pattern->Canvas().SetPixel(x, y, static_cast<TColor>(random() & 0xFFFFFF));
+  for (TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit})
+    for (TCopyMode rop : {PATCOPY, TCopyMode{0x00A000C9}, PATINVERT}) {
+      TBitmap b = MakeBitmap(19, 11, kRed, format);
+      for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 19; ++x) b.Canvas().SetPixel(x, y, static_cast<TColor>(random() & 0xFFFFFF));
+      const TBitmap start(b);
+      b.Canvas().Brush.Bitmap = pattern;
+      b.Canvas().PatBlt(Rect(1, 2, 18, 11), rop);
+      for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 19; ++x) {
+          const TColor before = const_cast<TBitmap&>(start).Canvas().Pixel(x, y);
+          const bool inside = x >= 1 && x < 18 && y >= 2;
+          const TColor expected = inside ? static_cast<TColor>(TRasterOp(rop).Apply(
+                                               static_cast<std::uint32_t>(pattern->Canvas().Pixel(x % 8, y % 8)), 0,
+                                               static_cast<std::uint32_t>(before)) & 0xFFFFFF)
+                                         : before;
+          ASSERT_EQ(b.Canvas().Pixel(x, y), expected) << std::hex << rop << std::dec << " at " << x << "," << y;
+        }
+    }
+}
 
 TEST(CanvasTest, AndPaintCompositionOfTheShapeEffects) {
   // Mask white where the new picture shows: old = old AND NOT mask, work = new AND mask, then OR.

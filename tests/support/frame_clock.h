@@ -1,4 +1,4 @@
-// A clock for the transition tests: time moves only when an effect sleeps in Flip, by the next
+// A clock for the transition tests: time moves only when an effect sleeps, in Flip by the next
 // of the given frame times (cycling), and a hook sees every frame while it is on show.
 #pragma once
 
@@ -16,9 +16,14 @@ public:
     {
     }
     std::uint64_t TickCount() override { return now; }
-    // Flip's 1 ms sleep: the frame just shown stays on screen for the next frame time.
-    void Sleep(unsigned) override
+    // Flip's 1 ms sleep: the frame just shown stays on screen for the next frame time. Other
+    // pauses (the pattern effects' hold after a frame) take their own length.
+    void Sleep(unsigned ms) override
     {
+        if (ms != 1) {
+            now += ms;
+            return;
+        }
         if (OnFrame) OnFrame(now);
         now += times[frames % times.size()];
         ++frames;
