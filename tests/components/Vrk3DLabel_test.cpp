@@ -142,6 +142,14 @@ protected:
     }
 
     QImage Shot() { return form_.grab(label_->geometry()).toImage(); }
+    // A line edit shown on the form, at the left edge y pixels down.
+    QLineEdit *AddEdit(int y)
+    {
+        auto *edit = new QLineEdit(&form_);
+        edit->move(0, y);
+        edit->show();
+        return edit;
+    }
     // The label's right edge, one past its last column.
     int Right() const { return label_->x() + label_->width(); }
 
@@ -527,12 +535,8 @@ class Label3DAccel : public Label3D, public ::testing::WithParamInterface<AccelC
 TEST_P(Label3DAccel, FocusesTheControlOnlyWhenAllConditionsHold)
 {
     const AccelCase &c = GetParam();
-    auto *other = new QLineEdit(&form_);
-    auto *target = new QLineEdit(&form_);
-    other->move(0, 100);
-    target->move(0, 150);
-    other->show();
-    target->show();
+    QLineEdit *other = AddEdit(100);
+    QLineEdit *target = AddEdit(150);
     other->setFocus();
     label_->SetCaption("&Hi");
     label_->SetShowAccelChar(c.showAccelChar);
@@ -561,12 +565,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Label3D, AltAndTheAcceleratorFocusTheFocusControl)
 {
-    auto *other = new QLineEdit(&form_);
-    auto *target = new QLineEdit(&form_);
-    other->move(0, 100);
-    target->move(0, 150);
-    other->show();
-    target->show();
+    QLineEdit *other = AddEdit(100);
+    QLineEdit *target = AddEdit(150);
     QApplication::setActiveWindow(&form_);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     other->setFocus();
