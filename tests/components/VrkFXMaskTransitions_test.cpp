@@ -231,19 +231,22 @@ TEST(ShapeTransition, ImplodeStarStartsAsTheOldSquareAndEndsAsAThinCross) {
   EXPECT_TRUE(crossAtEnd);
 }
 
-TEST(RadarTransition, RadarRevSweepsClockwiseFromTheBottomRight) {
-  MaskRig rig(120, 120);
+// The point 40 px from the sweep's centre (61, 61) in a 120 x 120 view, degrees counter-clockwise
+// from the right.
+QPoint RadarPoint(double degrees) {
   const int cx = 61, cy = 61;
   const double pi = std::acos(-1.0);
-  const auto at = [&](double degrees) {
-    return QPoint(static_cast<int>(cx + 40 * std::cos(degrees * pi / 180)), static_cast<int>(cy - 40 * std::sin(degrees * pi / 180)));
-  };
+  return QPoint(static_cast<int>(cx + 40 * std::cos(degrees * pi / 180)), static_cast<int>(cy - 40 * std::sin(degrees * pi / 180)));
+}
+
+TEST(RadarTransition, RadarRevSweepsClockwiseFromTheBottomRight) {
+  MaskRig rig(120, 120);
   int frames = 0;
   rig.clock.OnFrame = [&](std::uint64_t) {
     const int frame = rig.clock.Frames();
     const double alpha = (frame + 1) * 10.0;  // speed 5: 10 degrees a frame
     // Swept: clockwise from -45 degrees by alpha; not yet swept: the rest of the circle.
-    const QPoint swept = at(-45 - alpha + 3), ahead = at(-45 - alpha - 4), behind = at(-45 + 4);
+    const QPoint swept = RadarPoint(-45 - alpha + 3), ahead = RadarPoint(-45 - alpha - 4), behind = RadarPoint(-45 + 4);
     EXPECT_EQ(rig.Shows(swept.x(), swept.y()), 1) << "frame " << frame;
     if (alpha < 350) {
       EXPECT_EQ(rig.Shows(ahead.x(), ahead.y()), 0) << "frame " << frame;
@@ -257,15 +260,10 @@ TEST(RadarTransition, RadarRevSweepsClockwiseFromTheBottomRight) {
 
 TEST(RadarTransition, RadarSweepsCounterClockwise) {
   MaskRig rig(120, 120);
-  const int cx = 61, cy = 61;
-  const double pi = std::acos(-1.0);
-  const auto at = [&](double degrees) {
-    return QPoint(static_cast<int>(cx + 40 * std::cos(degrees * pi / 180)), static_cast<int>(cy - 40 * std::sin(degrees * pi / 180)));
-  };
   rig.clock.OnFrame = [&](std::uint64_t) {
     const int frame = rig.clock.Frames();
     const double alpha = (frame + 1) * 10.0;
-    const QPoint swept = at(-45 + alpha - 3), ahead = at(-45 + alpha + 4);
+    const QPoint swept = RadarPoint(-45 + alpha - 3), ahead = RadarPoint(-45 + alpha + 4);
     EXPECT_EQ(rig.Shows(swept.x(), swept.y()), 1) << "frame " << frame;
     if (alpha < 350) {
       EXPECT_EQ(rig.Shows(ahead.x(), ahead.y()), 0) << "frame " << frame;

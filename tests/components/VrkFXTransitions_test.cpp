@@ -61,6 +61,17 @@ struct TransitionRig {
   }
 };
 
+// The values of the edge, split, corner, strip, fold and roll effects: 6 to 198 but the mask
+// effects among them.
+std::vector<int> EdgeToRollEffects() {
+  std::vector<int> values;
+  for (int value = 6; value <= 198; ++value) {
+    const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
+    if (!mask) values.push_back(value);
+  }
+  return values;
+}
+
 TColor PixelOf(const QImage& image, int x, int y) {
   const QRgb rgb = image.pixel(x, y);
   return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
@@ -332,9 +343,7 @@ TEST(TransitionEngine, EveryEffectEndsOnAControlWithoutWidthOrHeight) {
     int w, h;
   } sizes[] = {{0, 50}, {50, 0}, {-5, 40}, {8, 8}};
   for (const Size& size : sizes) {
-    for (int value = 6; value <= 198; ++value) {
-      const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
-      if (mask) continue;
+    for (int value : EdgeToRollEffects()) {
       TransitionRig rig(size.w, size.h);
       rig.Run(static_cast<TFXTransition>(value));
       EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"})) << value;
@@ -357,9 +366,7 @@ TEST(TransitionEngine, EveryEffectEndsOnAControlWithoutWidthOrHeight) {
 // Every value of the edge, split, corner, strip, fold and roll effects runs frames of its own
 // from the old picture and ends on the new one.
 TEST(TransitionEngine, EveryEffectValueRunsFrames) {
-  for (int value = 6; value <= 198; ++value) {
-    const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
-    if (mask) continue;
+  for (int value : EdgeToRollEffects()) {
     TransitionRig rig(48, 36);
     std::optional<QImage> first;
     rig.clock.OnFrame = [&](std::uint64_t) {
