@@ -8,10 +8,8 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
-#include <QTextItem>
 
 #include <functional>
 #include <memory>
@@ -20,6 +18,8 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "tests/support/paint_counter.h"
+#include "tests/support/recording_device.h"
 
 using namespace platform;
 
@@ -142,6 +142,14 @@ protected:
     }
 
     QImage Shot() { return form_.grab(label_->geometry()).toImage(); }
+    // A line edit shown on the form, at the left edge y pixels down.
+    QLineEdit *AddEdit(int y)
+    {
+        auto *edit = new QLineEdit(&form_);
+        edit->move(0, y);
+        edit->show();
+        return edit;
+    }
     // The label's right edge, one past its last column.
     int Right() const { return label_->x() + label_->width(); }
 
@@ -177,17 +185,6 @@ struct RepaintCase {
 };
 
 void PrintTo(const RepaintCase &c, std::ostream *os) { *os << c.name; }
-
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
 
 class Label3DRepaint : public Label3D, public ::testing::WithParamInterface<RepaintCase> {};
 
@@ -497,62 +494,6 @@ TEST_F(Label3D, CaptionFontAndDepthChangesAdjustTheBounds)
     EXPECT_EQ(label_->size(), Measure("Hi there", DT_EXPANDTABS) + QSize(1, 0));
 }
 
-// What one paint hands to its painter, in order: where each text goes and in which colour.
-class RecordingEngine : public QPaintEngine {
-public:
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &state) override
-    {
-        if (state.state() & DirtyPen)
-            pen_ = state.pen();
-        if (state.state() & DirtyTransform)
-            transform_ = state.transform();
-    }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawRects(const QRectF *, int) override {}
-    void drawTextItem(const QPointF &p, const QTextItem &) override
-    {
-        texts.push_back({transform_.map(p).toPoint(), FromQColor(pen_.color())});
-    }
-    Type type() const override { return User; }
-
-    struct Text {
-        QPoint at;
-        TColor colour;
-    };
-    std::vector<Text> texts;
-
-private:
-    QPen pen_;
-    QTransform transform_;
-};
-
-class RecordingDevice : public QPaintDevice {
-public:
-    QPaintEngine *paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 200;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-    mutable RecordingEngine engine;
-};
-
 TEST_F(Label3D, BlockCopiesAreDrawnFarthestFirstThenTheText)
 {
     label_->SetDepthColor(kDepth);
@@ -560,7 +501,7 @@ TEST_F(Label3D, BlockCopiesAreDrawnFarthestFirstThenTheText)
     label_->SetDepthType(dtBlock);
     label_->SetDepthSize(3);
     label_->SetCaption("Hi");
-    RecordingDevice device;
+    RecordingDevice device(QSize(200, 200));
     {
         QPainter painter(&device);
         label_->PaintWith(painter);
@@ -568,9 +509,9 @@ TEST_F(Label3D, BlockCopiesAreDrawnFarthestFirstThenTheText)
     const auto &texts = device.engine.texts;
     ASSERT_EQ(texts.size(), 4u);
     const QPoint text = texts[3].at;
-    EXPECT_EQ(texts[3].colour, kInk);
+    EXPECT_EQ(FromQColor(texts[3].colour), kInk);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(texts[i].colour, kDepth) << i;
+        EXPECT_EQ(FromQColor(texts[i].colour), kDepth) << i;
         EXPECT_EQ(texts[i].at - text, QPoint(3 - i, 3 - i)) << i;
     }
 }
@@ -594,12 +535,8 @@ class Label3DAccel : public Label3D, public ::testing::WithParamInterface<AccelC
 TEST_P(Label3DAccel, FocusesTheControlOnlyWhenAllConditionsHold)
 {
     const AccelCase &c = GetParam();
-    auto *other = new QLineEdit(&form_);
-    auto *target = new QLineEdit(&form_);
-    other->move(0, 100);
-    target->move(0, 150);
-    other->show();
-    target->show();
+    QLineEdit *other = AddEdit(100);
+    QLineEdit *target = AddEdit(150);
     other->setFocus();
     label_->SetCaption("&Hi");
     label_->SetShowAccelChar(c.showAccelChar);
@@ -628,12 +565,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Label3D, AltAndTheAcceleratorFocusTheFocusControl)
 {
-    auto *other = new QLineEdit(&form_);
-    auto *target = new QLineEdit(&form_);
-    other->move(0, 100);
-    target->move(0, 150);
-    other->show();
-    target->show();
+    QLineEdit *other = AddEdit(100);
+    QLineEdit *target = AddEdit(150);
     QApplication::setActiveWindow(&form_);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     other->setFocus();

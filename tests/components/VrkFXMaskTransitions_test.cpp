@@ -2,7 +2,6 @@
 // clock that moves only when an effect sleeps.
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,69 +13,36 @@
 #include "components/VrkFXMaskBitmaps.h"
 #include "components/VrkFXPuzzleOutline.h"
 #include "platform/graphics/canvas.h"
+#include "tests/support/coded_picture.h"
+#include "tests/support/frame_clock.h"
 #include "tests/support/manual_clock.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr int kOldBlue = 60;
-constexpr int kNewBlue = 200;
-
-// Red and green give the pixel's column and row, blue tells the picture.
-QImage Coded(int w, int h, int blue) {
-  QImage image(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, blue));
-  return image;
-}
-
-// Time moves only in sleeps. Flip sleeps 1 ms: those sleeps are the frames, and the hook sees
-// each frame while it is on show; the first Advance ms of every Flip pass as frame time.
-class StepClock : public Clock {
- public:
-  explicit StepClock(std::uint64_t start = 1000, unsigned frameTime = 10) : now_(start), frameTime_(frameTime) {}
-  std::uint64_t TickCount() override { return now_; }
-  void Sleep(unsigned ms) override {
-    pauses.push_back(ms);
-    if (ms == 1) {
-      ++frames;
-      if (OnFrame) OnFrame(frames - 1);
-      now_ += frameTime_;
-    } else {
-      now_ += ms;
-    }
-  }
-  std::vector<unsigned> pauses;
-  int frames = 0;
-  std::function<void(int frame)> OnFrame;
-
- private:
-  std::uint64_t now_;
-  unsigned frameTime_;
-};
-
+// A view showing the old picture under a clock whose every frame lasts frameTime; Run changes
+// to the new picture through an effect.
 struct MaskRig {
   TVrkFXImage view;
-  StepClock clock;
+  FrameClock clock;
   ScopedClock scoped{clock};
 
-  MaskRig(int w, int h, std::uint64_t start = 1000, unsigned frameTime = 10) : clock(start, frameTime) {
+  MaskRig(int w, int h, std::uint64_t start = 1000, unsigned frameTime = 10) : clock({frameTime}, start) {
     view.Impl().WorkBitmap.SetPixelFormat(TPixelFormat::pf32bit);
     view.SetBounds(0, 0, w, h);
-    view.Picture()->Bitmap().AssignImage(Coded(std::max(w, 1), std::max(h, 1), kOldBlue));
-    clock.pauses.clear();
+    ShowCoded(view, kOldBlue);
   }
   void Run(TFXTransition effect, int speed = 5) {
     view.SetTransEffect(effect);
     view.SetTransSpeed(speed);
-    view.Picture()->Bitmap().AssignImage(Coded(std::max(view.Width(), 1), std::max(view.Height(), 1), kNewBlue));
+    ShowCoded(view, kNewBlue);
   }
   // Which picture the work bitmap shows at (x, y): 1 new, 0 old, -1 neither (a bad pixel).
   int Shows(int x, int y) {
     const TColor c = view.Impl().WorkBitmap.Canvas().Pixel(x, y);
-    if (c == RGBColor(x % 256, y % 256, kNewBlue)) return 1;
-    if (c == RGBColor(x % 256, y % 256, kOldBlue)) return 0;
+    if (c == NewAt(x, y)) return 1;
+    if (c == OldAt(x, y)) return 0;
     return -1;
   }
   int CountNew() {
@@ -97,7 +63,7 @@ TEST(PatternTransition, DissolveShowsEightFramesHeldByTheSpeed) {
     rig.Run(fxtDissolve, c.speed);
     std::vector<unsigned> expected;
     for (int k = 0; k < 8; ++k) expected.insert(expected.end(), {1u, c.hold});
-    EXPECT_EQ(rig.clock.pauses, expected) << "speed " << c.speed;
+    EXPECT_EQ(rig.clock.Pauses(), expected) << "speed " << c.speed;
   }
 }
 
@@ -109,7 +75,7 @@ TEST(PatternTransition, AWrapOfTheClockEndsTheHoldEarly) {
     MaskRig rig(24, 16, start, 1);
     rig.view.SetProcessMessages(true);
     rig.Run(fxtDissolve, 1);
-    EXPECT_EQ(static_cast<int>(rig.clock.pauses.size()), sleeps) << std::hex << start;
+    EXPECT_EQ(static_cast<int>(rig.clock.Pauses().size()), sleeps) << std::hex << start;
   }
 }
 
@@ -122,7 +88,8 @@ TEST_P(PatternFrames, EachFrameKeepsTheOldPictureWhereEveryMaskSoFarIsWhite) {
   std::vector<TBitmap> masks(8);
   for (int k = 0; k < 8; ++k) LoadMaskBitmap(masks[static_cast<std::size_t>(k)], name + std::to_string(k));
   int checked = 0;
-  rig.clock.OnFrame = [&](int frame) {
+  rig.clock.OnFrame = [&](std::uint64_t) {
+    const int frame = rig.clock.Frames();
     for (int y = 0; y < 13; ++y)
       for (int x = 0; x < 21; ++x) {
         bool old = true;
@@ -148,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, PatternFrames,
 TEST(PatternTransition, HorizontalStripesAreCompleteInTheLastFrame) {
   MaskRig rig(30, 20);
   std::vector<int> shown;
-  rig.clock.OnFrame = [&](int) { shown.push_back(rig.CountNew()); };
+  rig.clock.OnFrame = [&](std::uint64_t) { shown.push_back(rig.CountNew()); };
   rig.Run(fxtHStripe);
   ASSERT_EQ(shown.size(), 8U);
   EXPECT_EQ(shown[7], 30 * 20);
@@ -160,7 +127,7 @@ TEST(PixelateTransition, SixCellsAFrameNeverOneTwiceTwoLeftOver) {
   for (const auto& [w, h] : {std::pair{200, 150}, std::pair{207, 151}}) {
     MaskRig rig(w, h);
     std::vector<int> cells;
-    rig.clock.OnFrame = [&](int) {
+    rig.clock.OnFrame = [&](std::uint64_t) {
       int n = 0;
       for (int row = 0; row < 19; ++row)
         for (int col = 0; col < 26; ++col)
@@ -180,7 +147,7 @@ TEST(PixelateTransition, SixCellsAFrameNeverOneTwiceTwoLeftOver) {
 TEST(PixelateTransition, ViewsWithFewCellsShowOneCellAFrame) {
   MaskRig rig(50, 50);  // 49 cells, fewer than the 75 frames of speed 5
   std::vector<int> shown;
-  rig.clock.OnFrame = [&](int) { shown.push_back(rig.CountNew()); };
+  rig.clock.OnFrame = [&](std::uint64_t) { shown.push_back(rig.CountNew()); };
   rig.Run(fxtPixelate, 5);
   ASSERT_EQ(shown.size(), 49U);
   for (std::size_t f = 1; f < shown.size(); ++f) EXPECT_GT(shown[f], shown[f - 1]) << "frame " << f;
@@ -199,7 +166,7 @@ int PiecesShown(MaskRig& rig) {
 TEST(PuzzleTransition, TenPiecesAFrameAtTopSpeed) {
   MaskRig rig(320, 240);
   std::vector<int> pieces;
-  rig.clock.OnFrame = [&](int) { pieces.push_back(PiecesShown(rig)); };
+  rig.clock.OnFrame = [&](std::uint64_t) { pieces.push_back(PiecesShown(rig)); };
   rig.Run(fxtPuzzle, 10);
   EXPECT_EQ(pieces, (std::vector<int>{10, 20, 30, 40, 50, 60, 64, 64}));
 }
@@ -209,7 +176,7 @@ TEST(PuzzleTransition, EveryPieceIsRevealedOnAnySize) {
                              std::pair{33, 20}, std::pair{120, 90}, std::pair{641, 479}}) {
     MaskRig rig(w, h);
     int last = -1, frames = 0;
-    rig.clock.OnFrame = [&](int) {
+    rig.clock.OnFrame = [&](std::uint64_t) {
       last = PiecesShown(rig);
       ++frames;
     };
@@ -225,7 +192,8 @@ TEST(ShapeTransition, ExplodeCircleGrowsADiscFromTheCentre) {
   const int S = static_cast<int>(std::sqrt(2.0 * 51 * 51));
   const double speed = std::sqrt(2.0 * 101 * 101) * 5 * 0.0625;
   int frames = 0;
-  rig.clock.OnFrame = [&](int frame) {
+  rig.clock.OnFrame = [&](std::uint64_t) {
+    const int frame = rig.clock.Frames();
     const int r = static_cast<int>(frame * 10 * speed * 0.001);
     ASSERT_LT(r, S);
     for (int y = 0; y < 101; ++y)
@@ -251,7 +219,7 @@ TEST(ShapeTransition, ImplodeStarStartsAsTheOldSquareAndEndsAsAThinCross) {
   MaskRig rig(61, 41);
   std::vector<int> shown;
   bool crossAtEnd = false;
-  rig.clock.OnFrame = [&](int) {
+  rig.clock.OnFrame = [&](std::uint64_t) {
     shown.push_back(rig.CountNew());
     // The centre lines keep the old picture until the end, the corners turn new.
     crossAtEnd = rig.Shows(31, 2) == 0 && rig.Shows(3, 21) == 0 && rig.Shows(31, 21) == 0 && rig.Shows(2, 2) == 1;
@@ -263,18 +231,22 @@ TEST(ShapeTransition, ImplodeStarStartsAsTheOldSquareAndEndsAsAThinCross) {
   EXPECT_TRUE(crossAtEnd);
 }
 
-TEST(RadarTransition, RadarRevSweepsClockwiseFromTheBottomRight) {
-  MaskRig rig(120, 120);
+// The point 40 px from the sweep's centre (61, 61) in a 120 x 120 view, degrees counter-clockwise
+// from the right.
+QPoint RadarPoint(double degrees) {
   const int cx = 61, cy = 61;
   const double pi = std::acos(-1.0);
-  const auto at = [&](double degrees) {
-    return QPoint(static_cast<int>(cx + 40 * std::cos(degrees * pi / 180)), static_cast<int>(cy - 40 * std::sin(degrees * pi / 180)));
-  };
+  return QPoint(static_cast<int>(cx + 40 * std::cos(degrees * pi / 180)), static_cast<int>(cy - 40 * std::sin(degrees * pi / 180)));
+}
+
+TEST(RadarTransition, RadarRevSweepsClockwiseFromTheBottomRight) {
+  MaskRig rig(120, 120);
   int frames = 0;
-  rig.clock.OnFrame = [&](int frame) {
+  rig.clock.OnFrame = [&](std::uint64_t) {
+    const int frame = rig.clock.Frames();
     const double alpha = (frame + 1) * 10.0;  // speed 5: 10 degrees a frame
     // Swept: clockwise from -45 degrees by alpha; not yet swept: the rest of the circle.
-    const QPoint swept = at(-45 - alpha + 3), ahead = at(-45 - alpha - 4), behind = at(-45 + 4);
+    const QPoint swept = RadarPoint(-45 - alpha + 3), ahead = RadarPoint(-45 - alpha - 4), behind = RadarPoint(-45 + 4);
     EXPECT_EQ(rig.Shows(swept.x(), swept.y()), 1) << "frame " << frame;
     if (alpha < 350) {
       EXPECT_EQ(rig.Shows(ahead.x(), ahead.y()), 0) << "frame " << frame;
@@ -288,21 +260,17 @@ TEST(RadarTransition, RadarRevSweepsClockwiseFromTheBottomRight) {
 
 TEST(RadarTransition, RadarSweepsCounterClockwise) {
   MaskRig rig(120, 120);
-  const int cx = 61, cy = 61;
-  const double pi = std::acos(-1.0);
-  const auto at = [&](double degrees) {
-    return QPoint(static_cast<int>(cx + 40 * std::cos(degrees * pi / 180)), static_cast<int>(cy - 40 * std::sin(degrees * pi / 180)));
-  };
-  rig.clock.OnFrame = [&](int frame) {
+  rig.clock.OnFrame = [&](std::uint64_t) {
+    const int frame = rig.clock.Frames();
     const double alpha = (frame + 1) * 10.0;
-    const QPoint swept = at(-45 + alpha - 3), ahead = at(-45 + alpha + 4);
+    const QPoint swept = RadarPoint(-45 + alpha - 3), ahead = RadarPoint(-45 + alpha + 4);
     EXPECT_EQ(rig.Shows(swept.x(), swept.y()), 1) << "frame " << frame;
     if (alpha < 350) {
       EXPECT_EQ(rig.Shows(ahead.x(), ahead.y()), 0) << "frame " << frame;
     }
   };
   rig.Run(fxtRadar, 5);
-  EXPECT_EQ(rig.clock.frames, 35);
+  EXPECT_EQ(rig.clock.Frames(), 35);
 }
 
 // Every effect of these kinds on ordinary, tiny and empty views: frames of only the two
@@ -313,12 +281,12 @@ TEST_P(MaskEffects, EveryFrameMixesOnlyTheTwoPicturesAndTheEndIsNew) {
   for (const auto& [w, h] : {std::pair{64, 48}, std::pair{161, 119}, std::pair{1, 1}, std::pair{0, 10}, std::pair{7, 90}}) {
     MaskRig rig(w, h);
     int bad = 0;
-    rig.clock.OnFrame = [&](int) {
+    rig.clock.OnFrame = [&](std::uint64_t) {
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) bad += rig.Shows(x, y) < 0 ? 1 : 0;
     };
     rig.Run(GetParam(), 5);
-    EXPECT_GT(rig.clock.frames, 0) << w << "x" << h;
+    EXPECT_GT(rig.clock.Frames(), 0) << w << "x" << h;
     EXPECT_EQ(rig.CountNew(), w * h) << w << "x" << h;
     EXPECT_FALSE(rig.view.TransInProgress());
     // The puzzle's outline keeps the old picture, never a third colour.
@@ -338,13 +306,13 @@ TEST(MaskEffects, CancelKeepsThePartialPictureAndPutsTheCopyModeBack) {
   for (TFXTransition effect : {fxtDissolve, fxtPuzzle, fxtExplodeCircle, fxtRadar, fxtPixelate}) {
     MaskRig rig(63, 47, 1000, 100);
     rig.view.Impl().WorkBitmap.Canvas().CopyMode = SRCCOPY;
-    rig.clock.OnFrame = [&](int frame) {
-      if (frame == 1) {
+    rig.clock.OnFrame = [&](std::uint64_t) {
+      if (rig.clock.Frames() == 1) {
         rig.view.Cancel();
       }
     };
     rig.Run(effect, 5);
-    EXPECT_EQ(rig.clock.frames, 2) << static_cast<int>(effect);
+    EXPECT_EQ(rig.clock.Frames(), 2) << static_cast<int>(effect);
     const int shown = rig.CountNew();
     EXPECT_GT(shown, 0) << static_cast<int>(effect);
     EXPECT_LT(shown, 63 * 47) << static_cast<int>(effect);

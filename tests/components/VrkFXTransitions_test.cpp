@@ -8,35 +8,22 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include "components/VrkFXImage.h"
 #include "components/VrkFXImageImpl.h"
 #include "platform/graphics/canvas.h"
+#include "tests/support/coded_picture.h"
 #include "tests/support/frame_clock.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/paint_counter.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr std::uint64_t kStart = 1000;
-constexpr int kOldBlue = 60;
-constexpr int kNewBlue = 200;
-
-// Every pixel tells which picture and which of its pixels it came from: red and green are the
-// column and the row, blue marks the picture.
-QImage Coded(int w, int h, int blue) {
-  QImage image(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, blue));
-  return image;
-}
-
-TColor OldAt(int x, int y) { return RGBColor(x % 256, y % 256, kOldBlue); }
-TColor NewAt(int x, int y) { return RGBColor(x % 256, y % 256, kNewBlue); }
 
 // A view of the given size showing the old picture; Run changes to the new one through an
 // effect while the clock gives every frame the next of frameTimes.
@@ -51,7 +38,7 @@ struct TransitionRig {
     view.Impl().WorkBitmap.SetPixelFormat(TPixelFormat::pf32bit);
     view.Impl().Random.seed(13);  // the same random lines in every run
     view.SetBounds(0, 0, w, h);
-    view.Picture()->Bitmap().AssignImage(Coded(std::max(w, 1), std::max(h, 1), kOldBlue));
+    ShowCoded(view, kOldBlue);
     view.OnTransitionStart = [this](TObject*) { events.push_back(view.TransInProgress() ? "start+" : "start-"); };
     view.OnTransitionStop = [this](TObject*) { events.push_back(view.TransInProgress() ? "stop+" : "stop-"); };
   }
@@ -59,8 +46,7 @@ struct TransitionRig {
     events.clear();
     view.SetTransEffect(effect);
     view.SetTransSpeed(speed);
-    const int w = std::max(view.Width(), 1), h = std::max(view.Height(), 1);
-    view.Picture()->Bitmap().AssignImage(Coded(w, h, kNewBlue));
+    ShowCoded(view, kNewBlue);
   }
   TColor At(int x, int y) { return view.Impl().WorkBitmap.Canvas().Pixel(x, y); }
   // The work bitmap while the frame on show at elapsed ms after the start is on screen.
@@ -74,6 +60,17 @@ struct TransitionRig {
     return shot;
   }
 };
+
+// The values of the edge, split, corner, strip, fold and roll effects: 6 to 198 but the mask
+// effects among them.
+std::vector<int> EdgeToRollEffects() {
+  std::vector<int> values;
+  for (int value = 6; value <= 198; ++value) {
+    const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
+    if (!mask) values.push_back(value);
+  }
+  return values;
+}
 
 TColor PixelOf(const QImage& image, int x, int y) {
   const QRgb rgb = image.pixel(x, y);
@@ -265,15 +262,6 @@ TEST(TransitionEngine, CancelFromTheStartHandlerEndsEachLoopAtItsFirstTest) {
   }
 }
 
-// Counts the paint events a widget receives.
-struct PaintCounter : QObject {
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 TEST(TransitionEngine, AResizeRefusedDuringATransitionIsPaintedOnceApplied) {
   TransitionRig rig(60, 40);
   rig.view.SetProcessMessages(true);
@@ -355,9 +343,7 @@ TEST(TransitionEngine, EveryEffectEndsOnAControlWithoutWidthOrHeight) {
     int w, h;
   } sizes[] = {{0, 50}, {50, 0}, {-5, 40}, {8, 8}};
   for (const Size& size : sizes) {
-    for (int value = 6; value <= 198; ++value) {
-      const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
-      if (mask) continue;
+    for (int value : EdgeToRollEffects()) {
       TransitionRig rig(size.w, size.h);
       rig.Run(static_cast<TFXTransition>(value));
       EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"})) << value;
@@ -380,9 +366,7 @@ TEST(TransitionEngine, EveryEffectEndsOnAControlWithoutWidthOrHeight) {
 // Every value of the edge, split, corner, strip, fold and roll effects runs frames of its own
 // from the old picture and ends on the new one.
 TEST(TransitionEngine, EveryEffectValueRunsFrames) {
-  for (int value = 6; value <= 198; ++value) {
-    const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
-    if (mask) continue;
+  for (int value : EdgeToRollEffects()) {
     TransitionRig rig(48, 36);
     std::optional<QImage> first;
     rig.clock.OnFrame = [&](std::uint64_t) {

@@ -1,5 +1,5 @@
-// A clock for the transition tests: time moves only when an effect sleeps, in Flip by the next
-// of the given frame times (cycling), and a hook sees every frame while it is on show.
+// A clock for the transition tests: time moves only when an effect sleeps, in Flip by the next of
+// the given frame times (cycling); a hook sees every frame while it is on show; sleeps are kept.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ public:
     // pauses (the pattern effects' hold after a frame) take their own length.
     void Sleep(unsigned ms) override
     {
+        pauses.push_back(ms);
         if (ms != 1) {
             now += ms;
             return;
@@ -29,7 +30,9 @@ public:
         ++frames;
     }
     std::uint64_t Now() const { return now; }
+    // The frames shown so far; inside OnFrame, the number of the frame on show, from 0.
     int Frames() const { return static_cast<int>(frames); }
+    const std::vector<unsigned> &Pauses() const { return pauses; }
 
     // Called with the current reading before the time moves on.
     std::function<void(std::uint64_t now)> OnFrame;
@@ -38,4 +41,5 @@ private:
     std::vector<unsigned> times;
     std::uint64_t now;
     std::size_t frames = 0;
+    std::vector<unsigned> pauses;
 };

@@ -1,7 +1,6 @@
 // Whole journeys through the real window, as a user makes them: from a picture folder to an
 // album on disk, and a project saved, replaced and loaded back.
 #include "tests/ui/main_window_support.h"
-#include "tests/ui/recording_device.h"
 
 #include <QTextStream>
 

@@ -1,5 +1,5 @@
 // Shared set-up of the main window tests: a private home with its own settings and pictures
-// folders, picture fixtures made on the spot, and helpers that act as a user would.
+// folders, picture fixtures made on the spot, helpers that act as a user would, a list item drawn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "engine/project_data.h"
 #include "engine/string_utils.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/recording_device.h"
 #include "ui/mainForm.h"
 #include "ui/mainFormImpl.h"
 
@@ -236,5 +238,33 @@ protected:
     QStringList seen;
     std::shared_ptr<bool> answering = std::make_shared<bool>(true);
 };
+
+struct Drawn {
+    QString text;
+    bool bold = false;
+    QColor colour;
+};
+
+// Draws item index of the window's picture list with a plain black font, as the list would:
+// its text, and the font weight and pen colour of its last piece.
+inline Drawn DrawListItem(TfrmMain &window, int index)
+{
+    RecordingDevice device(QSize(300, 20));
+    QPainter canvas(&device);
+    QFont plain = window.pictureList->font();
+    plain.setBold(false);
+    canvas.setFont(plain);
+    canvas.setPen(Qt::black);
+    window.pictureListDrawItem(index, canvas, QRect(0, 0, 300, 16), QStyle::State_Enabled);
+    EXPECT_EQ(canvas.font(), plain) << "font restored";
+    EXPECT_EQ(canvas.pen().color(), QColor(Qt::black)) << "pen restored";
+    Drawn drawn;
+    for (const RecordingEngine::Text &piece : device.engine.texts) {
+        drawn.text += piece.text;
+        drawn.bold = piece.font.bold();
+        drawn.colour = piece.colour;
+    }
+    return drawn;
+}
 
 } // namespace mainwindow_test

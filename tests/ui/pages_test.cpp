@@ -1,7 +1,6 @@
 // The wizard's pages 1 to 4 driven through the real window: the folder tree and recent folders,
 // the picture list with its ticks, order and captions, the album texts and the output options.
 #include "tests/ui/main_window_support.h"
-#include "tests/ui/recording_device.h"
 
 #include "components/VrkFXImage.h"
 

@@ -1,0 +1,16 @@
+// Counts the paint events a widget receives, as an event filter installed on it.
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
