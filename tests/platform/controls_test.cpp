@@ -242,6 +242,7 @@ TEST(DesktopOpener, HandsFilesAndAddressesToTheHandler)
         {"web address", "https://example.org/galvizer", QUrl("https://example.org/galvizer")},
         {"mail address", "mailto:someone@example.org", QUrl("mailto:someone@example.org")},
         {"relative file", "index.html", QUrl::fromLocalFile(QDir::current().absoluteFilePath("index.html"))},
+        {"bare web host", "www.example.org/galvizer", QUrl("http://www.example.org/galvizer")},
     };
     for (const auto &row : rows) {
         opened.clear();
