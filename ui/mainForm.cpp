@@ -848,7 +848,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 std::string TfrmMain::OutputFolderText() const
 {
-    return S(OutputFolderBox->text());
+    return S(OutputFolderBox->Folder());
 }
 
 int TfrmMain::MaxThumbWidth() const

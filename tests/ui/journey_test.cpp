@@ -147,3 +147,26 @@ TEST_F(Journey, ClosingDuringARunWaitsForThePicturesInFlight)
 
 } // namespace
 } // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// "~/" typed as the output folder is the home folder, not a folder named "~" here.
+TEST_F(Journey, TildeOutputFolderIsInTheHomeFolder)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    Click(window.pg2NextBtn);
+    Retype(window.OutputFolderBox, "~/Albums/trip");
+    Leave(window.OutputFolderBox);
+    RunAlbum();
+    EXPECT_TRUE(QFile::exists(QPath("Albums/trip/images/a.jpg")));
+    EXPECT_TRUE(QFile::exists(QPath("Albums/trip/index.html")));
+    EXPECT_FALSE(QFile::exists(QPath("work/~"))) << "no folder named ~ in the working folder";
+    EXPECT_EQ(Project().GetOutputFolder(true), Path("Albums/trip/"));
+}
+
+} // namespace
+} // namespace mainwindow_test
