@@ -321,6 +321,39 @@ TEST_F(Frame, ExitSavesEvenWhenNothingChanged)
     EXPECT_EQ(SavedSettings().GetOutputRoot(), Path("out/"));
 }
 
+// Settings of all users (a folder the user may not write) come back from Exit in the user's own file.
+TEST_F(Frame, ExitWritesSettingsOfAllUsersToThePerUserFile)
+{
+    {
+        Options shared;
+        shared.Load("", Path("etc-xdg"));
+        shared.SetOutputRoot(Path("shared-out"));
+        QDir(home.path()).mkpath("etc-xdg/Galvizer");
+        ASSERT_NO_THROW(shared.Save());
+    }
+    const QString sharedFile = QPath("etc-xdg/Galvizer/Galvizer.xml");
+    ASSERT_TRUE(QFile::exists(sharedFile));
+    QFile::setPermissions(sharedFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(QPath("etc-xdg/Galvizer"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile shared(sharedFile);
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    const QByteArray before = shared.readAll();
+    shared.close();
+
+    TfrmMain &window = Start({QPath("trip")});
+    ASSERT_EQ(GetOptions()->GetOutputRoot(), Path("shared-out/"));
+    GetOptions()->AddToHistory(Path("trip"));
+    window.Exit1->trigger();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(QFile::exists(SettingsFile()));
+    const Options saved = SavedSettings();
+    EXPECT_EQ(saved.GetOutputRoot(), Path("shared-out/"));
+    EXPECT_EQ(saved.GetLastFolder(), Path("trip/"));
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shared.readAll(), before) << "the all-users file stays as it was";
+    QFile::setPermissions(QPath("etc-xdg/Galvizer"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST_F(Frame, ProjectArgumentLoadsTheProjectWithItsOwnSizes)
 {
     MakePicture("trip/a.jpg");
