@@ -10,11 +10,13 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "components/VrkFXImage.h"
 #include "components/VrkUserInformation.h"
@@ -216,8 +218,10 @@ TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
     const QString argument = parameters.value(0);
     if (!argument.isEmpty()) {
         if (PathExtension(S(argument)) == "gproj") {
-            project.LoadProject(AbsolutePath(argument));
-            loaded = true;
+            const std::string file = AbsolutePath(argument);
+            loaded = project.LoadProject(file);
+            if (!loaded)
+                unreadableProject = file; // said once the window shows
         } else {
             project.CreateProject(AbsolutePath(argument));
         }
@@ -398,7 +402,10 @@ void TfrmMain::Load1Click()
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
     if (file.isEmpty())
         return;
-    impl->project.LoadProject(S(file));
+    if (!impl->project.LoadProject(S(file))) {
+        ReportUnreadableProject(S(file));
+        return;
+    }
     pictureList->Clear();
     impl->folderChanged = true;
     ShowFirstPage();
@@ -454,6 +461,15 @@ void TfrmMain::FormShow()
     FillStyleList();
     pgController->tabBar()->hide();
     pgController->setCurrentIndex(FolderPage);
+    if (!unreadableProject.empty())
+        QTimer::singleShot(0, this, [this] { ReportUnreadableProject(std::exchange(unreadableProject, {})); });
+}
+
+void TfrmMain::ReportUnreadableProject(const std::string &file)
+{
+    // The open project stays as it was; only the user can tell a damaged file from the wrong one.
+    MessageDialogs::Information(this, Q("The project file " + file
+                                        + " could not be read: it is damaged or not a Galvizer project."));
 }
 
 void TfrmMain::TabSheet1Show()

@@ -132,6 +132,8 @@ private:
     void ShowFirstPage();
     // False when the user cancelled; a Yes saves first.
     bool AskToSaveProject();
+    // Tells the user that the project file could not be read (the open project stays).
+    void ReportUnreadableProject(const std::string &file);
     void ApplyDefaultSizes();
     void RebuildPictureList();
     // Appends the folder history to the recent-folders box.
@@ -145,6 +147,7 @@ private:
     std::unique_ptr<AlbumRun> run; // after impl: it works on impl and goes first
     QMetaObject::Connection treeChange;
     bool firstShowDone = false;
+    std::string unreadableProject; // a project file of the command line that could not be read
 };
 
 // Enables or disables every control inside container, at any depth, except the Go button and

@@ -384,6 +384,52 @@ TEST_F(Frame, ProjectFileNamedInCapitalsIsTakenAsAFolder)
     EXPECT_EQ(Project().GetFullMax(), 640u);
 }
 
+// A project file that cannot be read is named in a message; the open project stays.
+const char *const kUnreadableProjects[] = {
+    "",
+    "<galvizer_project><input path=\"/elsewhere\" /><title>Cut",
+    "<?xml version=\"1.0\" ?>\r\n<galvizer_options threads=\"1\" />\r\n",
+    "<galvizer_project><output tnmax=\"many\" /></galvizer_project>",
+};
+
+TEST_F(Frame, LoadingAProjectThatCannotBeReadSaysSoAndKeepsTheProject)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    ASSERT_EQ(window.pictureList->Count(), 1);
+    for (const char *content : kUnreadableProjects) {
+        SCOPED_TRACE(content);
+        MakeFile("bad.gproj", content);
+        Project().SetModified(false); // no question about saving first
+        seen.clear();
+        Answer(QMessageBox::Ok);
+        ChooseFile(QPath("bad.gproj"));
+        window.Load1->trigger();
+        EXPECT_EQ(seen, QStringList({"The project file " + QPath("bad.gproj")
+                                     + " could not be read: it is damaged or not a Galvizer project."}));
+        EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+        EXPECT_EQ(Project().GetPictureCount(), 1u);
+        EXPECT_EQ(window.pictureList->Count(), 1);
+        EXPECT_EQ(Page(), 1);
+    }
+}
+
+TEST_F(Frame, ProjectArgumentThatCannotBeReadIsNamedOnceTheWindowShows)
+{
+    MakeFile("work/bad.gproj", kUnreadableProjects[1]);
+    Answer(QMessageBox::Ok);
+    TfrmMain &window = Start({"bad.gproj"});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !seen.isEmpty(); }, 5000));
+    EXPECT_EQ(seen, QStringList({"The project file " + QPath("work/bad.gproj")
+                                 + " could not be read: it is damaged or not a Galvizer project."}));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Project().GetInputFolder(true), "");
+    EXPECT_EQ(Project().GetTitle(), "");
+    // No project was loaded: the settings give the sizes, as for a new project.
+    EXPECT_EQ(Project().GetFullMax(), 640u);
+}
+
 TEST_F(Frame, FailedSaveIsReportedAndLeavesTheProjectModified)
 {
     TfrmMain &window = Start({QPath("Pictures")});
