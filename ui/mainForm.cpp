@@ -245,7 +245,7 @@ TfrmMainImpl &TfrmMain::Impl() const
 
 void TfrmMain::ConnectHandlers()
 {
-    connect(pgController, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
+    connect(pgController, &QStackedWidget::currentChanged, this, &TfrmMain::PageChanged);
     for (QPushButton *next : {pg1NextBtn, pg3NextBtn, pg2NextBtn})
         connect(next, &QPushButton::clicked, this, &TfrmMain::pg1NextBtnClick);
     for (QPushButton *prev : {pg3PrevBtn, pg2PrevBtn, pg4PrevBtn, Button1})
@@ -459,7 +459,6 @@ void TfrmMain::FormShow()
     firstShowDone = true;
     FillFolderHistory();
     FillStyleList();
-    pgController->tabBar()->hide();
     pgController->setCurrentIndex(FolderPage);
     if (!unreadableProject.empty())
         QTimer::singleShot(0, this, [this] { ReportUnreadableProject(std::exchange(unreadableProject, {})); });

@@ -24,7 +24,7 @@ TEST_F(Frame, FolderArgumentStartsANewProjectWithTheSettingsSizes)
     EXPECT_EQ(Project().GetFullMax(), 640u);
     EXPECT_EQ(Project().GetFullQuality(), 90u);
     EXPECT_EQ(Page(), 0);
-    EXPECT_FALSE(window.pgController->tabBar()->isVisible());
+    EXPECT_TRUE(window.findChildren<QTabBar *>().isEmpty()) << "the pages have no tabs";
     // Showing page 1 browsed to the folder without counting as a change of folder.
     TNamespace item;
     ASSERT_TRUE(window.tvPicFolder->ValidateNamespace(window.tvPicFolder->GetFirstSelected(), item));
@@ -101,6 +101,36 @@ TEST_F(Frame, NextAndPrevWalkThePagesAndStopAtTheEnds)
     EXPECT_EQ(Page(), 4);
     Click(window.Button1);
     EXPECT_EQ(Page(), 3);
+}
+
+// Pages change only through the buttons, New, Load and the run: no key turns them.
+TEST_F(Frame, NoKeyChangesThePage)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    const struct {
+        int page;
+        QWidget *focus;
+    } pages[] = {
+        {0, window.PicFolderBox}, {1, window.pictureList}, {2, window.titleBox},
+        {3, window.OutputFolderBox}, {4, window.LogView},
+    };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_PageDown, Qt::ControlModifier},
+        {Qt::Key_PageUp, Qt::ControlModifier},
+    };
+    for (const auto &page : pages) {
+        window.pgController->setCurrentIndex(page.page);
+        QCoreApplication::processEvents();
+        page.focus->setFocus();
+        for (const auto &[key, modifiers] : keys) {
+            QTest::keyClick(page.focus, key, modifiers);
+            EXPECT_EQ(Page(), page.page) << "key " << key << " on " << page.focus->objectName().toStdString();
+            window.pgController->setCurrentIndex(page.page);
+        }
+    }
 }
 
 TEST_F(Frame, MenuHoldsTheEntriesInOrder)
