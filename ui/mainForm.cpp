@@ -351,6 +351,14 @@ void TfrmMain::pg3PrevBtnClick()
 
 void TfrmMain::ShowFirstPage()
 {
+    // The project was replaced: a box of the old one that loses the focus with its page must not
+    // hand its text to the new project.
+    QWidget *box = focusWidget();
+    if (box == titleBox || box == headingBox || box == descBox || box == OutputFolderBox) {
+        box->removeEventFilter(this);
+        box->clearFocus();
+        box->installEventFilter(this);
+    }
     if (pgController->currentIndex() == FolderPage)
         TabSheet1Show();
     else
@@ -382,6 +390,7 @@ void TfrmMain::ApplyDefaultSizes()
 
 void TfrmMain::New1Click()
 {
+    TakeOverFocusedEdit();
     if (!AskToSaveProject())
         return;
     pictureList->Clear();
@@ -397,6 +406,7 @@ void TfrmMain::New1Click()
 
 void TfrmMain::Load1Click()
 {
+    TakeOverFocusedEdit();
     if (!AskToSaveProject())
         return;
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
@@ -413,12 +423,14 @@ void TfrmMain::Load1Click()
 
 void TfrmMain::Save1Click()
 {
+    TakeOverFocusedEdit();
     if (!impl->project.SaveProject())
         SaveAs1Click();
 }
 
 void TfrmMain::SaveAs1Click()
 {
+    TakeOverFocusedEdit();
     const QString file = ProjectFileDialogs::Execute(*SaveDlg);
     if (!file.isEmpty())
         impl->project.SaveProjectAs(S(file));
@@ -440,6 +452,7 @@ void TfrmMain::About1Click()
 
 void TfrmMain::ExitBtnClick()
 {
+    TakeOverFocusedEdit();
     GetOptions()->Save();
     close();
 }
@@ -746,21 +759,38 @@ void TfrmMain::descBoxExit()
     impl->project.SetDescription(S(descBox->toPlainText()));
 }
 
+void TfrmMain::BoxExit(QObject *box)
+{
+    if (box == titleBox)
+        titleBoxExit();
+    else if (box == headingBox)
+        headingBoxExit();
+    else if (box == descBox)
+        descBoxExit();
+    else if (box == OutputFolderBox)
+        OutputFolderBoxChange();
+}
+
+void TfrmMain::TakeOverFocusedEdit()
+{
+    // A text box whose text the project holds already has nothing to take over: it would only
+    // mark the project modified, and New right after a Save would ask to save again.
+    const ProjectData &project = impl->project;
+    QWidget *box = focusWidget();
+    if ((box == titleBox && S(titleBox->text()) == project.GetTitle())
+        || (box == headingBox && S(headingBox->text()) == project.GetHeading())
+        || (box == descBox && S(descBox->toPlainText()) == project.GetDescription()))
+        return;
+    BoxExit(box);
+}
+
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         // A menu opening or another window taking over is no leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (watched == titleBox)
-                titleBoxExit();
-            else if (watched == headingBox)
-                headingBoxExit();
-            else if (watched == descBox)
-                descBoxExit();
-            else if (watched == OutputFolderBox)
-                OutputFolderBoxChange();
-        }
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            BoxExit(watched);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -842,6 +872,7 @@ void TfrmMain::styleSheetBoxChange()
 
 void TfrmMain::GoBtnClick()
 {
+    TakeOverFocusedEdit();
     run->GoBtnClick();
 }
 

@@ -129,7 +129,14 @@ protected:
 private:
     void ConnectHandlers();
     void PageChanged(int index);
+    // After New and Load: page 1, the focus taken from any box without running its exit handler.
     void ShowFirstPage();
+    // Runs the exit handler of a text or folder box (nothing for any other control).
+    void BoxExit(QObject *box);
+    // A menu entry, its key or a button pressed by key leaves the focus in the box: the box's
+    // edit (a text the project does not hold yet, or the folder box) is taken over as leaving it
+    // would, before the project is saved, replaced or run.
+    void TakeOverFocusedEdit();
     // False when the user cancelled; a Yes saves first.
     bool AskToSaveProject();
     // Tells the user that the project file could not be read (the open project stays).

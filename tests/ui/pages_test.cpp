@@ -688,3 +688,108 @@ TEST_F(Pages, SavedProjectComesBackAfterNew)
 
 } // namespace
 } // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// Text typed into a box that still has the focus is taken over before the menu acts on the
+// project, as leaving the box would: Save writes it.
+TEST_F(Pages, SaveFromTheMenuTakesOverTheBoxBeingEdited)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *(TfrmMain &)> box;
+        std::function<std::string(const ProjectData &)> stored;
+    } rows[] = {
+        {"title", [](TfrmMain &w) { return w.titleBox; }, [](const ProjectData &p) { return p.GetTitle(); }},
+        {"heading", [](TfrmMain &w) { return w.headingBox; }, [](const ProjectData &p) { return p.GetHeading(); }},
+        {"description", [](TfrmMain &w) { return w.descBox; },
+         [](const ProjectData &p) { return p.GetDescription(); }},
+    };
+    {
+        ProjectData project;
+        project.CreateProject(Path("Pictures"));
+        project.SaveProjectAs(Path("trip.gproj"));
+    }
+    TfrmMain &window = Start({QPath("trip.gproj")}); // loaded, so Save writes to that file
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget *box = row.box(window);
+        box->setFocus();
+        ASSERT_EQ(window.focusWidget(), box);
+        QTest::keyClicks(box, QString("Typed ") + row.name);
+        window.Save1->trigger();
+        ProjectData saved;
+        ASSERT_TRUE(saved.LoadProject(Path("trip.gproj")));
+        EXPECT_EQ(row.stored(saved), std::string("Typed ") + row.name);
+        EXPECT_FALSE(Project().IsModified());
+    }
+    // The box still has the focus, but its text is saved: New has nothing to ask about.
+    AnswerNext<QMessageBox>([](QMessageBox &box) { box.reject(); });
+    window.New1->trigger();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+    EXPECT_EQ(Project().GetDescription(), "");
+}
+
+// The same for Save As, New, Load, Exit and Go: each finds the edit in the project first.
+TEST_F(Pages, EveryProjectActionTakesOverTheBoxBeingEdited)
+{
+    MakePicture("trip/a.jpg");
+    const struct {
+        const char *name;
+        std::function<void(TfrmMain &)> act;
+    } rows[] = {
+        {"Save As",
+         [this](TfrmMain &w) {
+             ChooseFile(QPath("as.gproj"));
+             w.SaveAs1->trigger();
+         }},
+        {"New",
+         [this](TfrmMain &w) {
+             Answer(QMessageBox::Cancel);
+             w.New1->trigger();
+         }},
+        {"Load",
+         [this](TfrmMain &w) {
+             Answer(QMessageBox::Cancel);
+             w.Load1->trigger();
+         }},
+        {"Exit", [](TfrmMain &w) { w.Exit1->trigger(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = Start({QPath("trip")});
+        Click(window.pg1NextBtn);
+        Click(window.pg3NextBtn);
+        Project().SetModified(false);
+        window.titleBox->setFocus();
+        QTest::keyClicks(window.titleBox, "Summer");
+        row.act(window);
+        EXPECT_EQ(Project().GetTitle(), "Summer");
+        if (row.name == std::string("Save As")) {
+            ProjectData saved;
+            ASSERT_TRUE(saved.LoadProject(Path("as.gproj")));
+            EXPECT_EQ(saved.GetTitle(), "Summer");
+        } else if (row.name != std::string("Exit")) {
+            EXPECT_EQ(seen.value(0), "Would you like to save your current project first?") << "the edit counts";
+        }
+        seen.clear();
+        window.close();
+    }
+
+    // Go pressed by its key: the folder box being edited counts as edited.
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    window.pgController->setCurrentIndex(3);
+    window.OutputFolderBox->setFocus();
+    Retype(window.OutputFolderBox, QPath("album"));
+    ASSERT_FALSE(window.Impl().outputEdited);
+    window.GoBtn->click();
+    EXPECT_TRUE(window.Impl().outputEdited);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Impl().running; }, 20000));
+}
+
+} // namespace
+} // namespace mainwindow_test
