@@ -511,8 +511,25 @@ void TfrmMain::tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild)
 void TfrmMain::tvPicFolderChange()
 {
     impl->folderChanged = true;
+    // A picture of the project's own folder selected to preview it, or that folder itself, is
+    // no choice of another folder: the project's pictures, ticks and captions stay.
+    if (SelectionInProjectFolder())
+        return;
     impl->project.ClearPictures();
     pictureList->Clear();
+}
+
+bool TfrmMain::SelectionInProjectFolder() const
+{
+    const std::string project = impl->project.GetInputFolder(false);
+    QModelIndex node = tvPicFolder->GetFirstSelected();
+    TNamespace item;
+    if (project.empty() || !tvPicFolder->ValidateNamespace(node, item))
+        return false;
+    if (!item.Folder() && !tvPicFolder->ValidateNamespace(node.parent(), item))
+        return false;
+    const QString folder = item.NameParseAddress();
+    return !folder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(Q(project));
 }
 
 void TfrmMain::tvPicFolderClick()

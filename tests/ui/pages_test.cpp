@@ -91,20 +91,45 @@ TEST_F(Pages, ClickingAPictureShowsItAndItsFirstCaption)
     EXPECT_EQ(window.QuickPicDesc->text(), "");
 }
 
-TEST_F(Pages, PreviewClickSelectsAFileSoPageTwoScansItsFolderAnew)
+// Previewing a picture of the project's own folder (a selection change) keeps what the user did
+// on page 2: ticks, captions and order; page 2 rescans into the pictures it has.
+TEST_F(Pages, PreviewClickInTheProjectFolderKeepsThePictures)
 {
     MakePicture("trip/a.jpg");
     MakePicture("trip/b.jpg");
+    MakePicture("other/c.jpg");
     TfrmMain &window = Start({QPath("trip")});
     Click(window.pg1NextBtn);
+    Click(window.SortDescending);
     ClickTick(IndexOf("a.jpg"));
+    ClickItem(IndexOf("b.jpg"));
+    QTest::keyClicks(window.meDescription, "Sand");
     Click(window.pg3PrevBtn);
-    ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath("trip/b.jpg"), false, false, true, true));
-    EXPECT_EQ(Project().GetPictureCount(), 0u) << "a selection change empties the project";
+    const auto clickOn = [&](const QString &relative) {
+        ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath(relative), false, false, true, true));
+        QCoreApplication::processEvents();
+        const QRect rect = window.tvPicFolder->visualRect(window.tvPicFolder->GetFirstSelected());
+        QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    for (const QString &clicked : {QString("trip/a.jpg"), QString("trip/b.jpg"), QString("trip")}) {
+        SCOPED_TRACE(clicked.toStdString());
+        clickOn(clicked);
+        EXPECT_EQ(Project().GetPictureCount(), 2u);
+    }
+    EXPECT_TRUE(window.imQuickPreview->PictureLoaded()) << "the preview still shows";
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg", "a.jpg"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, false}));
+    EXPECT_EQ(Project().GetPicture(0)->captions[mdCustom], "Sand");
+
+    // A picture of another folder is a choice of that folder: a fresh list.
+    Click(window.pg3PrevBtn);
+    clickOn("other/c.jpg");
+    EXPECT_EQ(Project().GetPictureCount(), 0u);
     EXPECT_EQ(window.pictureList->Count(), 0);
     Click(window.pg1NextBtn);
-    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
-    EXPECT_EQ(Ticks(), std::vector<bool>({true, true})) << "every picture comes back as new";
+    EXPECT_EQ(Project().GetInputFolder(true), Path("other/"));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg"}));
 }
 
 TEST_F(Pages, RecentFolderEmptiesTheProjectAndMovesToTheFront)
