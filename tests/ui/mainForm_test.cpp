@@ -3,6 +3,7 @@
 #include "tests/ui/main_window_support.h"
 
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabBar>
 
 namespace mainwindow_test {
@@ -467,6 +468,59 @@ TEST_F(Frame, FailedSaveIsReportedAndLeavesTheProjectModified)
     ChooseFile(QPath("no-such-folder/trip.gproj"));
     EXPECT_ANY_THROW(window.SaveAs1Click());
     EXPECT_TRUE(Project().IsModified());
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// Tab goes round every control of a page and comes back to the first; Shift+Tab the other way.
+TEST_F(Frame, TabReachesEveryControlOfEachPageAndWraps)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Click(window.pg1NextBtn);
+    ClickItem(0); // enables the caption box
+    ASSERT_TRUE(window.meDescription->isEnabled());
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        window.pgController->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QWidget *sheet = window.pgController->currentWidget();
+        QSet<QWidget *> controls;
+        for (QWidget *control : sheet->findChildren<QWidget *>()) {
+            if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
+                && control->focusProxy() == nullptr)
+                controls.insert(control);
+        }
+        ASSERT_FALSE(controls.isEmpty());
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QWidget *first = *controls.begin();
+            first->setFocus(Qt::TabFocusReason);
+            QSet<QWidget *> reached{first};
+            bool wrapped = false;
+            for (int step = 0; step < controls.size() + 2 && !wrapped; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QWidget *now = QApplication::focusWidget();
+                ASSERT_NE(now, nullptr);
+                wrapped = now == first;
+                reached.insert(now);
+            }
+            EXPECT_TRUE(wrapped) << "key " << key;
+            QStringList missing;
+            for (QWidget *control : controls)
+                if (!reached.contains(control))
+                    missing << control->objectName();
+            EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+        }
+        // No tab character reached a text box on the way.
+        for (QPlainTextEdit *memo : sheet->findChildren<QPlainTextEdit *>())
+            EXPECT_FALSE(memo->toPlainText().contains('\t')) << memo->objectName().toStdString();
+    }
 }
 
 } // namespace
