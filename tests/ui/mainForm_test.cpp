@@ -382,7 +382,8 @@ TEST_F(Frame, ExitWritesSettingsOfAllUsersToThePerUserFile)
     EXPECT_EQ(saved.GetLastFolder(), Path("trip/"));
     ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
     EXPECT_EQ(shared.readAll(), before) << "the all-users file stays as it was";
-    QFile::setPermissions(QPath("etc-xdg/Galvizer"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(QPath("etc-xdg/Galvizer"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(Frame, ProjectArgumentLoadsTheProjectWithItsOwnSizes)
@@ -504,7 +505,8 @@ TEST_F(Frame, TabReachesEveryControlOfEachPageAndWraps)
             QSet<QWidget *> reached{first};
             bool wrapped = false;
             for (int step = 0; step < controls.size() + 2 && !wrapped; ++step) {
-                QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+                QTest::keyClick(QApplication::focusWidget(), key, shift);
                 QWidget *now = QApplication::focusWidget();
                 ASSERT_NE(now, nullptr);
                 wrapped = now == first;
