@@ -1,7 +1,6 @@
 #include "components/VrkURLLabel.h"
 
 #include <QMouseEvent>
-#include <QUrl>
 
 #include "platform/widgets/desktop_opener.h"
 
@@ -64,7 +63,7 @@ void TVrkURLLabel::Click()
     if (FURL.isEmpty())
         return;
     // Whether the desktop could open the target is not our concern: nothing is shown either way.
-    DesktopOpener::Open(QUrl::fromUserInput(FURL));
+    DesktopOpener::Open(FURL);
 }
 
 void TVrkURLLabel::enterEvent(QEnterEvent *)

@@ -25,7 +25,8 @@ public:
     // Text colour otherwise (default blue).
     QColor TextColor() const;
     void SetTextColor(const QColor &value);
-    // The target; empty makes a plain label. Web addresses, files and mailto: all work.
+    // The target; empty makes a plain label. Web addresses, mailto: and files (absolute or
+    // relative to the working folder) all work.
     QString URL() const;
     void SetURL(const QString &value);
 

@@ -22,22 +22,29 @@ QString LoginName()
     return entry != nullptr && entry->pw_name != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
-// The first configuration folder after the user's own: the first of XDG_CONFIG_DIRS.
+// The XDG rules hold every entry that is not an absolute path invalid; Qt passes such entries
+// through, so the two configuration folders are read here.
+QString UserConfigFolder()
+{
+    const QString own = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(own) ? own : QDir::homePath() + QStringLiteral("/.config");
+}
+
+// The first configuration folder after the user's own: the first valid entry of XDG_CONFIG_DIRS.
 QString SystemConfigFolder()
 {
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
-        if (folder != own)
+    for (const QString &folder : qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
             return folder;
     }
-    return {};
+    return QStringLiteral("/etc/xdg");
 }
 
 } // namespace
 
 TVrkUserInformation::TVrkUserInformation(QObject *owner)
     : QObject(owner), username(LoginName()),
-      appDataDir(WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))),
+      appDataDir(WithoutTrailingSlash(UserConfigFolder())),
       commonAppDataDir(WithoutTrailingSlash(SystemConfigFolder())),
       myDocuments(WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))),
       myPictures(WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)))

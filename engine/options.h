@@ -35,7 +35,8 @@ public:
     // per-user, else in the all-users folder. All or nothing: when reading fails in any way the
     // settings stay exactly as they were, and nothing is reported.
     void Load(const std::string &appDataFolder, const std::string &commonAppDataFolder);
-    // Writes the settings to the file they were loaded from (or are to be created in).
+    // Writes the settings to the file they were loaded from (or are to be created in); settings
+    // read from the all-users file are written to the per-user file.
     // Throws XOutputError when that file cannot be written whole; the old file then stays as it was.
     void Save() const;
 

@@ -136,10 +136,22 @@ void OptionsImpl::Load(const std::string &appDataFolder, const std::string &comm
         in.open(location.c_str());
         if (in) {
             Read(in);
+            if (&location == &locations[2])
+                PreferUserFile(appDataFolder);
             return;
         }
     }
     LocateSettingsFile(appDataFolder);
+}
+
+void OptionsImpl::PreferUserFile(const std::string &appDataFolder)
+{
+    const std::string shared = settingsPath;
+    try {
+        LocateSettingsFile(appDataFolder);
+    } catch (const XDirectoryError &) {
+        settingsPath = shared; // the settings read stay; only their saving place is missing
+    }
 }
 
 void OptionsImpl::LocateSettingsFile(const std::string &appDataFolder)

@@ -43,6 +43,10 @@ struct OptionsImpl {
     void Save() const;
     // No settings file was found: prepare "Galvizer/" in the per-user folder for the first save.
     void LocateSettingsFile(const std::string &appDataFolder);
+    // The settings came from the all-users file, which users normally may not write: they are
+    // saved to the per-user file, which is searched first, so the user's changes last. Keeps
+    // the all-users file when the per-user folder cannot be made.
+    void PreferUserFile(const std::string &appDataFolder);
     // Fills the fields from a settings document (the file at settingsPath, opened in text mode
     // by Load). Throws the XML library's exceptions, XInvalidConfigFile for another root
     // element and boost::bad_lexical_cast for a number that does not convert.

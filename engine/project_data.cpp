@@ -144,7 +144,7 @@ void ProjectData::CreateProject(const std::string &folder)
     impl_.swap(fresh);
 }
 
-void ProjectData::LoadProject(const std::string &path)
+bool ProjectData::LoadProject(const std::string &path)
 {
     auto fresh = boost::make_shared<ProjectDataImpl>();
     try {
@@ -152,9 +152,10 @@ void ProjectData::LoadProject(const std::string &path)
         fresh->Reindex();
     } catch (...) {
         // A project file that cannot be read leaves the open project as it is.
-        return;
+        return false;
     }
     impl_.swap(fresh);
+    return true;
 }
 
 void ProjectData::SaveProjectAs(const std::string &path)

@@ -31,8 +31,9 @@ public:
     // Starts a new, unmodified project in the folder.
     void CreateProject(const std::string &folder);
     // Replaces the project by the one in the file. A file that cannot be opened gives a new empty
-    // project; a file that cannot be read leaves the current project untouched. Never throws.
-    void LoadProject(const std::string &path);
+    // project; a file that cannot be read leaves the current project untouched and answers false,
+    // so that the caller can say so. Never throws.
+    bool LoadProject(const std::string &path);
     // Writes the project to path, which becomes the project's file. Throws the int -1 when path
     // cannot be written whole: any old file there stays as it was, so does the project.
     void SaveProjectAs(const std::string &path);

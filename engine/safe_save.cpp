@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -10,13 +11,49 @@
 
 namespace {
 
-std::string Target(const std::string &path)
+// As many links as the kernel follows before an open fails with ELOOP.
+constexpr int kMaxLinks = 40;
+
+// The file a plain open of path would write: links followed one by one, so that a link whose
+// target does not exist yet names that target. False where the open would fail (a loop, a
+// link to itself included, or a link that cannot be read).
+bool FollowLinks(const std::string &path, std::string &target)
 {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-        return path;
-    const auto target = std::filesystem::canonical(path, error);
-    return error ? path : target.string();
+    std::filesystem::path current = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+            target = current.string();
+            return true;
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(current, error);
+        if (error)
+            return false;
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return false;
+}
+
+bool SyncFile(const std::string &name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// Has `write` fill the file at name (created or truncated); true when every byte, the close
+// and the sync to disk succeeded.
+bool WriteFile(const std::string &name, const std::function<void(kelp::xml_ofstream &)> &write)
+{
+    kelp::xml_ofstream out;
+    out.open(name.c_str());
+    if (out.fail())
+        return false;
+    write(out);
+    out.close(); // fails when the last buffered bytes cannot be written
+    return !out.fail() && SyncFile(name);
 }
 
 // Removes the temporary file unless the rename took it over.
@@ -25,18 +62,19 @@ public:
     TemporaryFile() = default;
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
-    ~TemporaryFile()
-    {
-        if (!name_.empty())
-            ::unlink(name_.c_str());
-    }
+    ~TemporaryFile() { Remove(); }
 
-    // Creates a new, empty file beside target; its mode is the umask's, or `mode` when given.
-    bool Create(const std::string &target, const mode_t *mode)
+    // Creates a new, empty file in the folder of target, under a short name so that a long
+    // target name still leaves room for it. A new target gets the umask's permissions; an
+    // existing one's owner, group and permission bits are given to the temporary file, and
+    // when that cannot be done (another user's file) no temporary file is left: replacing the
+    // file would make it this user's.
+    bool Create(const std::string &target, const struct stat *old)
     {
+        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name =
-                target + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            const std::string leaf = ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            const std::string name = folder.empty() ? leaf : (folder / leaf).string();
             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
                 if (errno == EEXIST)
@@ -44,21 +82,21 @@ public:
                 return false;
             }
             name_ = name;
-            if (mode)
-                ::fchmod(fd, *mode); // the permissions are a courtesy; the save goes on without them
-            return ::close(fd) == 0;
+            bool kept = true;
+            if (old) {
+                struct stat made {};
+                kept = ::fstat(fd, &made) == 0
+                    && ((made.st_uid == old->st_uid && made.st_gid == old->st_gid)
+                        || ::fchown(fd, old->st_uid, old->st_gid) == 0)
+                    && ::fchmod(fd, old->st_mode & 07777) == 0; // after fchown, which may clear set-id bits
+            }
+            if (::close(fd) != 0 || !kept) {
+                Remove();
+                return false;
+            }
+            return true;
         }
         return false;
-    }
-
-    // Forces the contents to disk, so a crash after the rename cannot leave an empty file.
-    bool Sync() const
-    {
-        const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool synced = ::fsync(fd) == 0;
-        return ::close(fd) == 0 && synced;
     }
 
     bool RenameTo(const std::string &target)
@@ -69,35 +107,99 @@ public:
         return true;
     }
 
+    void Remove()
+    {
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+        name_.clear();
+    }
+
     const std::string &Name() const { return name_; }
 
 private:
     std::string name_;
 };
 
+bool ReadWhole(const std::string &name, std::string &contents)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[65536];
+    ssize_t count;
+    while ((count = ::read(fd, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
+        if (count > 0)
+            contents.append(buffer, static_cast<std::size_t>(count));
+    ::close(fd);
+    return count == 0;
+}
+
+// Puts the old contents back after a failed write in place; a file the save created goes.
+void Restore(const std::string &target, const std::string *old)
+{
+    if (!old) {
+        ::unlink(target.c_str());
+        return;
+    }
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(old->data(), static_cast<std::streamsize>(old->size()));
+    out.close();
+    SyncFile(target);
+}
+
+// Writes the file itself, as a plain save would, keeping its old contents in memory so that
+// a write that fails part way can put them back. Owner, group, mode and links stay.
+bool WriteInPlace(const std::string &target, bool exists, const std::function<void(kelp::xml_ofstream &)> &write)
+{
+    std::string contents;
+    if (exists) {
+        if (!ReadWhole(target, contents))
+            return false;
+    } else {
+        // Only a file this open creates may be removed again.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    const std::string *old = exists ? &contents : nullptr;
+    bool written = false;
+    try {
+        written = WriteFile(target, write);
+    } catch (...) {
+        Restore(target, old);
+        throw;
+    }
+    if (!written)
+        Restore(target, old);
+    return written;
+}
+
 } // namespace
 
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write)
 {
-    const std::string target = Target(path);
+    std::string target;
+    if (path.empty() || !FollowLinks(path, target))
+        return false;
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return false;
     if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
         return false;
-    const mode_t mode = old.st_mode & 07777;
 
-    TemporaryFile temporary;
-    if (!temporary.Create(target, exists ? &mode : nullptr))
-        return false;
-    {
-        kelp::xml_ofstream out;
-        out.open(temporary.Name().c_str());
-        if (out.fail())
-            return false;
-        write(out);
-        out.close(); // fails when the last buffered bytes cannot be written
-        if (out.fail())
-            return false;
+    // Renaming over a file with other hard links would part it from them: written in place.
+    if (!exists || old.st_nlink == 1) {
+        TemporaryFile temporary;
+        if (temporary.Create(target, exists ? &old : nullptr)) {
+            if (!WriteFile(temporary.Name(), write))
+                return false;
+            if (temporary.RenameTo(target))
+                return true;
+        }
     }
-    return temporary.Sync() && temporary.RenameTo(target);
+    // No temporary file could be made or renamed beside the file (a folder this user may not
+    // write, another user's file, a name too long to extend): the file is written in place.
+    return WriteInPlace(target, exists, write);
 }

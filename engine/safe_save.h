@@ -6,11 +6,15 @@
 
 #include "kelp/code/xml_ofstream.h"
 
-// Has `write` fill a temporary file beside `path`, then renames it over `path` once every
-// write, the close and the sync to disk succeeded. False when the file could not be saved:
-// `path` is then as it was and no temporary file is left. An existing file that this process
-// may not write to, or that is no regular file, is refused the way an open for writing would
-// refuse it. A symbolic link is followed: the file it points to is replaced, the link stays.
-// The old file's permission bits are kept. Exceptions from `write` pass through, after the
-// temporary file was removed.
+// Saves the file at `path` as a plain open for writing would, but safely: `write` fills a
+// temporary file beside it, which is renamed over the file once every write, the close and the
+// sync to disk succeeded; owner, group and permission bits of the old file are kept. Where no
+// such replace can be done (a folder this user may not write, another user's file, a name too
+// long to extend, a file with other hard links) the file is written in place, its old contents
+// held in memory and put back when the write fails. False when the file could not be saved:
+// it is then as it was and no temporary file is left. An existing file that this process may
+// not write to, or that is no regular file, is refused the way an open for writing would refuse
+// it. Links are followed: the file they lead to is written, even one that does not exist yet,
+// and a loop of links (a link to itself) fails. Exceptions from `write` pass through, after
+// the old state was restored.
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write);

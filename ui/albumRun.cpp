@@ -167,7 +167,14 @@ void AlbumRun::GoBtnClick()
     state.project.SetOutputFolder(window.OutputFolderText());
     outputFolder = state.project.GetOutputFolder(true);
 
-    if (CreateOutputFolders())
+    const bool created = CreateOutputFolders();
+    // Said once here, rather than once for every picture that then cannot be saved.
+    if (const std::string problem = OutputFolderProblem(); !problem.empty()) {
+        window.AppendLog(problem);
+        Stop();
+        return;
+    }
+    if (created)
         state.overwrite = false;
     else
         state.overwrite = window.AskYesNo("Folder already exists. Overwrite existing files in the folder?");
@@ -344,6 +351,17 @@ bool AlbumRun::CreateOutputFolders()
         if (!PathExists(folder + sub))
             std::filesystem::create_directory(folder + sub, error);
     return created;
+}
+
+std::string AlbumRun::OutputFolderProblem() const
+{
+    const std::string named = "The output folder " + state.project.GetOutputFolder(false);
+    std::error_code error;
+    if (!std::filesystem::is_directory(outputFolder, error))
+        return named + " could not be created.";
+    if (::access(outputFolder.c_str(), W_OK | X_OK) != 0)
+        return named + " cannot be written to.";
+    return {};
 }
 
 void AlbumRun::CopyStyleFiles()

@@ -58,6 +58,9 @@ public:
     void ResizerTerminated(TThread *sender);
     // Creates the output folder and its two subfolders; true when the output folder had to be made.
     bool CreateOutputFolders();
+    // What keeps the output folder from taking the album, as the log line that says so; empty
+    // when it is a folder this process may write in. (A subfolder in the way fails each picture.)
+    std::string OutputFolderProblem() const;
     // Copies the chosen style's files (or the default style sheet) into the output folder.
     void CopyStyleFiles();
     // Makes an output name (relative to the output folder) unique for the run and records it.

@@ -10,11 +10,13 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "components/VrkFXImage.h"
 #include "components/VrkUserInformation.h"
@@ -216,8 +218,10 @@ TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
     const QString argument = parameters.value(0);
     if (!argument.isEmpty()) {
         if (PathExtension(S(argument)) == "gproj") {
-            project.LoadProject(AbsolutePath(argument));
-            loaded = true;
+            const std::string file = AbsolutePath(argument);
+            loaded = project.LoadProject(file);
+            if (!loaded)
+                unreadableProject = file; // said once the window shows
         } else {
             project.CreateProject(AbsolutePath(argument));
         }
@@ -241,7 +245,7 @@ TfrmMainImpl &TfrmMain::Impl() const
 
 void TfrmMain::ConnectHandlers()
 {
-    connect(pgController, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
+    connect(pgController, &QStackedWidget::currentChanged, this, &TfrmMain::PageChanged);
     for (QPushButton *next : {pg1NextBtn, pg3NextBtn, pg2NextBtn})
         connect(next, &QPushButton::clicked, this, &TfrmMain::pg1NextBtnClick);
     for (QPushButton *prev : {pg3PrevBtn, pg2PrevBtn, pg4PrevBtn, Button1})
@@ -347,6 +351,14 @@ void TfrmMain::pg3PrevBtnClick()
 
 void TfrmMain::ShowFirstPage()
 {
+    // The project was replaced: a box of the old one that loses the focus with its page must not
+    // hand its text to the new project.
+    QWidget *box = focusWidget();
+    if (box == titleBox || box == headingBox || box == descBox || box == OutputFolderBox) {
+        box->removeEventFilter(this);
+        box->clearFocus();
+        box->installEventFilter(this);
+    }
     if (pgController->currentIndex() == FolderPage)
         TabSheet1Show();
     else
@@ -378,6 +390,7 @@ void TfrmMain::ApplyDefaultSizes()
 
 void TfrmMain::New1Click()
 {
+    TakeOverFocusedEdit();
     if (!AskToSaveProject())
         return;
     pictureList->Clear();
@@ -393,12 +406,16 @@ void TfrmMain::New1Click()
 
 void TfrmMain::Load1Click()
 {
+    TakeOverFocusedEdit();
     if (!AskToSaveProject())
         return;
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
     if (file.isEmpty())
         return;
-    impl->project.LoadProject(S(file));
+    if (!impl->project.LoadProject(S(file))) {
+        ReportUnreadableProject(S(file));
+        return;
+    }
     pictureList->Clear();
     impl->folderChanged = true;
     ShowFirstPage();
@@ -406,12 +423,14 @@ void TfrmMain::Load1Click()
 
 void TfrmMain::Save1Click()
 {
+    TakeOverFocusedEdit();
     if (!impl->project.SaveProject())
         SaveAs1Click();
 }
 
 void TfrmMain::SaveAs1Click()
 {
+    TakeOverFocusedEdit();
     const QString file = ProjectFileDialogs::Execute(*SaveDlg);
     if (!file.isEmpty())
         impl->project.SaveProjectAs(S(file));
@@ -433,6 +452,7 @@ void TfrmMain::About1Click()
 
 void TfrmMain::ExitBtnClick()
 {
+    TakeOverFocusedEdit();
     GetOptions()->Save();
     close();
 }
@@ -452,8 +472,16 @@ void TfrmMain::FormShow()
     firstShowDone = true;
     FillFolderHistory();
     FillStyleList();
-    pgController->tabBar()->hide();
     pgController->setCurrentIndex(FolderPage);
+    if (!unreadableProject.empty())
+        QTimer::singleShot(0, this, [this] { ReportUnreadableProject(std::exchange(unreadableProject, {})); });
+}
+
+void TfrmMain::ReportUnreadableProject(const std::string &file)
+{
+    // The open project stays as it was; only the user can tell a damaged file from the wrong one.
+    MessageDialogs::Information(this, Q("The project file " + file
+                                        + " could not be read: it is damaged or not a Galvizer project."));
 }
 
 void TfrmMain::TabSheet1Show()
@@ -483,8 +511,25 @@ void TfrmMain::tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild)
 void TfrmMain::tvPicFolderChange()
 {
     impl->folderChanged = true;
+    // A picture of the project's own folder selected to preview it, or that folder itself, is
+    // no choice of another folder: the project's pictures, ticks and captions stay.
+    if (SelectionInProjectFolder())
+        return;
     impl->project.ClearPictures();
     pictureList->Clear();
+}
+
+bool TfrmMain::SelectionInProjectFolder() const
+{
+    const std::string project = impl->project.GetInputFolder(false);
+    QModelIndex node = tvPicFolder->GetFirstSelected();
+    TNamespace item;
+    if (project.empty() || !tvPicFolder->ValidateNamespace(node, item))
+        return false;
+    if (!item.Folder() && !tvPicFolder->ValidateNamespace(node.parent(), item))
+        return false;
+    const QString folder = item.NameParseAddress();
+    return !folder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(Q(project));
 }
 
 void TfrmMain::tvPicFolderClick()
@@ -731,21 +776,38 @@ void TfrmMain::descBoxExit()
     impl->project.SetDescription(S(descBox->toPlainText()));
 }
 
+void TfrmMain::BoxExit(QObject *box)
+{
+    if (box == titleBox)
+        titleBoxExit();
+    else if (box == headingBox)
+        headingBoxExit();
+    else if (box == descBox)
+        descBoxExit();
+    else if (box == OutputFolderBox)
+        OutputFolderBoxChange();
+}
+
+void TfrmMain::TakeOverFocusedEdit()
+{
+    // A text box whose text the project holds already has nothing to take over: it would only
+    // mark the project modified, and New right after a Save would ask to save again.
+    const ProjectData &project = impl->project;
+    QWidget *box = focusWidget();
+    if ((box == titleBox && S(titleBox->text()) == project.GetTitle())
+        || (box == headingBox && S(headingBox->text()) == project.GetHeading())
+        || (box == descBox && S(descBox->toPlainText()) == project.GetDescription()))
+        return;
+    BoxExit(box);
+}
+
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         // A menu opening or another window taking over is no leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (watched == titleBox)
-                titleBoxExit();
-            else if (watched == headingBox)
-                headingBoxExit();
-            else if (watched == descBox)
-                descBoxExit();
-            else if (watched == OutputFolderBox)
-                OutputFolderBoxChange();
-        }
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            BoxExit(watched);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -827,6 +889,7 @@ void TfrmMain::styleSheetBoxChange()
 
 void TfrmMain::GoBtnClick()
 {
+    TakeOverFocusedEdit();
     run->GoBtnClick();
 }
 
@@ -848,7 +911,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 std::string TfrmMain::OutputFolderText() const
 {
-    return S(OutputFolderBox->text());
+    return S(OutputFolderBox->Folder());
 }
 
 int TfrmMain::MaxThumbWidth() const

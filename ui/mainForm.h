@@ -129,9 +129,18 @@ protected:
 private:
     void ConnectHandlers();
     void PageChanged(int index);
+    // After New and Load: page 1, the focus taken from any box without running its exit handler.
     void ShowFirstPage();
+    // Runs the exit handler of a text or folder box (nothing for any other control).
+    void BoxExit(QObject *box);
+    // A menu entry, its key or a button pressed by key leaves the focus in the box: the box's
+    // edit (a text the project does not hold yet, or the folder box) is taken over as leaving it
+    // would, before the project is saved, replaced or run.
+    void TakeOverFocusedEdit();
     // False when the user cancelled; a Yes saves first.
     bool AskToSaveProject();
+    // Tells the user that the project file could not be read (the open project stays).
+    void ReportUnreadableProject(const std::string &file);
     void ApplyDefaultSizes();
     void RebuildPictureList();
     // Appends the folder history to the recent-folders box.
@@ -139,12 +148,15 @@ private:
     void FillStyleList();
     std::string StylesFolder() const;
     PictureRecordPtr SelectedPicture() const;
+    // The tree's selection is the project's picture folder or a file in it.
+    bool SelectionInProjectFolder() const;
     void SetCaptionControlsEnabled(bool enable);
 
     boost::shared_ptr<TfrmMainImpl> impl;
     std::unique_ptr<AlbumRun> run; // after impl: it works on impl and goes first
     QMetaObject::Connection treeChange;
     bool firstShowDone = false;
+    std::string unreadableProject; // a project file of the command line that could not be read
 };
 
 // Enables or disables every control inside container, at any depth, except the Go button and

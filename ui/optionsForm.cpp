@@ -70,9 +70,9 @@ void TfrmOptions::FormCloseQuery(int result)
         return;
     Options &options = *GetOptions();
     options.SetUseLast(DefInputLast->isChecked());
-    options.SetStartupFolder(StartupFolder->text().toStdString());
+    options.SetStartupFolder(StartupFolder->Folder().toStdString());
     options.SetHistoryMaxSize(SettingValue(HistorySize));
-    options.SetOutputRoot(RootOutputPath->text().toStdString());
+    options.SetOutputRoot(RootOutputPath->Folder().toStdString());
     options.SetThumbnailMax(SettingValue(DefThumbSize));
     options.SetThumbnailQuality(SettingValue(DefThumbQual));
     options.SetFullscreenMax(SettingValue(DefFullSize));

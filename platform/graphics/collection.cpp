@@ -60,6 +60,8 @@ void TCollection::Assign(const TPersistent* source) {
     TPersistent::Assign(source);
     return;
   }
+  // Clearing first would empty the source too: a list assigned to itself keeps its items.
+  if (other == this) return;
   BeginUpdate();
   try {
     Clear();

@@ -41,7 +41,8 @@ class TCollection : public TPersistent {
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }
 
-  // From another collection: inside one bracket, clear and copy every item in order.
+  // From another collection: inside one bracket, clear and copy every item in order. Assigning
+  // the collection to itself changes nothing and reports nothing.
   void Assign(const TPersistent* source) override;
 
  protected:

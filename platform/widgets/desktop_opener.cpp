@@ -33,6 +33,9 @@ QUrl DesktopOpener::TargetUrl(const QString &target)
         const QUrl url(target, QUrl::StrictMode);
         if (url.isValid() && url.scheme().size() > 1)
             return url;
+        // The shell takes "www." names for web addresses, as browsers do.
+        if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            return QUrl(QStringLiteral("http://") + target);
     }
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }

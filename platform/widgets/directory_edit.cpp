@@ -20,11 +20,20 @@ QAction *TDirectoryEdit::BrowseAction() const
     return browseAction;
 }
 
+QString TDirectoryEdit::Folder() const
+{
+    // Blanks around the text are dropped by the settings and the project anyway.
+    const QString folder = text().trimmed();
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + folder.mid(1);
+    return text();
+}
+
 void TDirectoryEdit::Browse()
 {
     // The edit takes the focus first, so leaving it after a browse counts as leaving the edit.
     setFocus(Qt::OtherFocusReason);
-    const QString current = text().trimmed();
+    const QString current = Folder().trimmed();
     const QString start = !current.isEmpty() && QDir(current).exists() ? current : QDir::homePath();
     const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder"), start);
     if (!chosen.isEmpty())

@@ -15,6 +15,8 @@ public:
     explicit TDirectoryEdit(QWidget *parent = nullptr);
 
     QAction *BrowseAction() const;
+    // The folder the text names: a leading "~/" (or a lone "~") stands for the home folder.
+    QString Folder() const;
 
 public slots:
     // Opens QFileDialog::getExistingDirectory at the folder in the text (when it exists);

@@ -405,3 +405,25 @@ TEST_F(ViewFixture, AppendingAnItemRendersOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Assigning a view's own gradient or picture list back to it keeps every colour and picture.
+TEST_F(ViewFixture, OwnCollectionsAssignedBackKeepTheirItems) {
+  Preview(60, fxShrinkOnly);
+  view.Gradient()->Colors()->AddColor(kRed);
+  const int colours = view.Gradient()->Colors()->Count();
+  ASSERT_GE(colours, 2);
+  view.SetGradient(view.Gradient());
+  ASSERT_EQ(view.Gradient()->Colors()->Count(), colours);
+  EXPECT_EQ(view.Gradient()->Colors()->GetColor(colours - 1), kRed);
+
+  Show(10, 10);
+  view.PictureList()->Add();
+  view.SetPictureList(view.PictureList());
+  ASSERT_EQ(view.PictureList()->Count(), 2);
+  EXPECT_TRUE(view.PictureLoaded());
+  EXPECT_EQ(At(30, 30), kRed);
+}
+
+}  // namespace

@@ -114,3 +114,46 @@ TEST_F(UserInformation, TwoInstancesHoldTheSameValues)
     const TVrkUserInformation second;
     EXPECT_EQ(Values(first), Values(second));
 }
+
+namespace {
+
+// Relative entries of XDG_CONFIG_HOME and XDG_CONFIG_DIRS are invalid and ignored; without a
+// valid entry the defaults stand.
+struct ConfigCase {
+    const char *name;
+    const char *configHome; // relative to the test's home when it starts with "@"
+    const char *configDirs;
+    const char *appData;    // expected, "@" for the test's home
+    const char *commonAppData;
+};
+
+void PrintTo(const ConfigCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RelativeXdgEntries : public UserInformation, public ::testing::WithParamInterface<ConfigCase> {
+protected:
+    QString InHome(const char *text) const { return QString(text).replace("@", root); }
+};
+
+TEST_P(RelativeXdgEntries, AreIgnored)
+{
+    const ConfigCase &c = GetParam();
+    qputenv("XDG_CONFIG_HOME", InHome(c.configHome).toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", InHome(c.configDirs).toLocal8Bit());
+    const TVrkUserInformation info;
+    EXPECT_EQ(info.AppDataDir(), InHome(c.appData));
+    EXPECT_EQ(info.CommonAppDataDir(), InHome(c.commonAppData));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RelativeXdgEntries,
+    ::testing::Values(ConfigCase{"relative_home", "cfg", "@/sys", "@/.config", "@/sys"},
+                      ConfigCase{"dot_relative_home", "./cfg", "@/sys", "@/.config", "@/sys"},
+                      ConfigCase{"relative_first_dir", "@/cfg", "etc/xdg:@/sys", "@/cfg", "@/sys"},
+                      ConfigCase{"only_relative_dirs", "@/cfg", "etc/xdg:local", "@/cfg", "/etc/xdg"},
+                      ConfigCase{"absolute_entries_stay", "@/cfg", "@/sys:/opt/xdg", "@/cfg", "@/sys"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

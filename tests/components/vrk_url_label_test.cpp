@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEnterEvent>
 #include <QTest>
 #include <QUrl>
@@ -89,6 +90,26 @@ TEST_F(UrlLabel, BareHostNameOpensAsWebAddress)
     label_.SetURL("www.example.org");
     QTest::mouseClick(&label_, Qt::LeftButton);
     EXPECT_EQ(events_, (std::vector<std::string>{"click", "open http://www.example.org"}));
+}
+
+// A relative file name is a file of the working folder, not a web host.
+TEST_F(UrlLabel, RelativeFileNamesOpenTheLocalFile)
+{
+    const struct {
+        const char *target;
+        QUrl expected;
+    } rows[] = {
+        {"readme.txt", QUrl::fromLocalFile(QDir::current().absoluteFilePath("readme.txt"))},
+        {"docs/index.html", QUrl::fromLocalFile(QDir::current().absoluteFilePath("docs/index.html"))},
+        {"/usr/share/doc/index.html", QUrl("file:///usr/share/doc/index.html")},
+    };
+    for (const auto &row : rows) {
+        events_.clear();
+        label_.SetURL(row.target);
+        QTest::mouseClick(&label_, Qt::LeftButton);
+        EXPECT_EQ(events_, (std::vector<std::string>{"click", "open " + row.expected.toString().toStdString()}))
+            << row.target;
+    }
 }
 
 TEST_F(UrlLabel, ReleaseOutsideOrOtherButtonIsNoClick)

@@ -378,7 +378,8 @@ TEST_F(OptionsFileSearch, CurrentFolderThenPerUserThenAllUsers)
     } const steps[] = {
         {"the current folder wins", "", 2, "Galvizer.xml"},
         {"then the per-user file", "Galvizer.xml", 3, userFile_},
-        {"then the all-users file", userFile_, 4, commonFile_},
+        // Read from the all-users file, saved to the user's own.
+        {"then the all-users file", userFile_, 4, userFile_},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
@@ -393,18 +394,61 @@ TEST_F(OptionsFileSearch, CurrentFolderThenPerUserThenAllUsers)
 
 TEST_F(OptionsFileSearch, SavingWritesBackWhereTheFileWasFound)
 {
-    Place(commonFile_, 4);
+    Place(userFile_, 4);
     Options options;
     options.Load(user_, common_);
     ASSERT_EQ(options.GetThreads(), 4u);
     options.SetThreads(9);
     options.Save();
-    EXPECT_FALSE(std::filesystem::exists(userFile_));
-    EXPECT_NE(ReadBytes(commonFile_).find("<galvizer_options threads=\"9\">\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(userFile_).find("<galvizer_options threads=\"9\">\r\n"), std::string::npos);
 
     Options again;
     again.Load(user_, common_);
     EXPECT_EQ(again.GetThreads(), 9u);
+}
+
+// The all-users file is every user's starting point: saving writes the per-user file (made
+// with its folder when missing), which is read first from then on; the shared file stays.
+TEST_F(OptionsFileSearch, SettingsOfAllUsersAreSavedToThePerUserFile)
+{
+    struct Case {
+        const char *name;
+        bool userFolderExists;
+    } const cases[] = {{"per-user folder there", true}, {"per-user folder made", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(user_);
+        if (c.userFolderExists)
+            std::filesystem::create_directories(user_ + "/Galvizer");
+        Place(commonFile_, 4);
+        const std::string shared = ReadBytes(commonFile_);
+        Options options;
+        options.Load(user_, common_);
+        ASSERT_EQ(options.GetThreads(), 4u);
+        options.SetThreads(9);
+        options.Save();
+        EXPECT_EQ(ReadBytes(commonFile_), shared);
+        EXPECT_NE(ReadBytes(userFile_).find("<galvizer_options threads=\"9\">\r\n"), std::string::npos);
+
+        Options again;
+        again.Load(user_, common_);
+        EXPECT_EQ(again.GetThreads(), 9u);
+    }
+}
+
+// Without a per-user folder to save in, the all-users file is where saving is tried.
+TEST_F(OptionsFileSearch, WithoutAPerUserFolderTheAllUsersFileIsKept)
+{
+    Place(commonFile_, 4);
+    WriteBytes(root_ + "/blocked", "a file where the per-user folder would be");
+    OptionsImpl impl;
+    impl.Load(root_ + "/blocked", common_);
+    EXPECT_EQ(impl.threads, 4u);
+    EXPECT_EQ(impl.settingsPath, commonFile_);
+    OptionsImpl none;
+    none.Load("", common_);
+    EXPECT_EQ(none.threads, 4u);
+    EXPECT_EQ(none.settingsPath, commonFile_);
 }
 
 TEST_F(OptionsFileSearch, FirstSaveCreatesThePerUserFile)

@@ -428,7 +428,7 @@ TEST(ProjectData, LoadingAFileThatCannotBeOpenedStartsAnEmptyProject)
         SCOPED_TRACE(path);
         ProjectData project;
         Fill(project);
-        project.LoadProject(path);
+        EXPECT_TRUE(project.LoadProject(path)) << "no file is no error";
         EXPECT_EQ(project.GetInputFolder(true), "");
         ExpectEmptyDefaults(project);
         EXPECT_FALSE(project.SaveProject()); // no project file
@@ -456,7 +456,7 @@ TEST(ProjectData, LoadingAFileThatCannotBeReadKeepsTheProject)
         ProjectData project;
         Fill(project);
         const PictureRecordPtr first = project.GetPicture(0);
-        project.LoadProject(path);
+        EXPECT_FALSE(project.LoadProject(path));
         EXPECT_TRUE(project.IsModified());
         EXPECT_EQ(project.GetInputFolder(true), "/pics/");
         EXPECT_EQ(project.GetOutputFolder(true), "/out/");

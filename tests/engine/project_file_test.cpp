@@ -165,7 +165,7 @@ TEST_F(ProjectFile, SavedProjectLoadsBackTheSame)
     project.SaveProjectAs(path);
 
     ProjectData back;
-    back.LoadProject(path);
+    ASSERT_TRUE(back.LoadProject(path));
     EXPECT_EQ(back.GetInputFolder(true), "/in & out/");
     EXPECT_EQ(back.GetOutputFolder(true), "/out/");
     EXPECT_EQ(back.GetTitle(), "Title");
@@ -339,7 +339,7 @@ TEST_F(ProjectFile, AFailedLoadKeepsTheWholeProject)
         project.CreateProject("/old");
         const PictureRecordPtr picture = project.FindOrAddPicture("/old/x.jpg");
         project.SetTitle("Old");
-        project.LoadProject(Path("bad.gproj"));
+        EXPECT_FALSE(project.LoadProject(Path("bad.gproj")));
         EXPECT_EQ(project.GetInputFolder(true), "/old/");
         EXPECT_EQ(project.GetTitle(), "Old");
         ASSERT_EQ(project.GetPictureCount(), 1u);

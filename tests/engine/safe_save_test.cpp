@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -215,4 +216,161 @@ TEST_F(SafeSave, AWriteThatFailsPartWayLeavesTheOldFile)
         EXPECT_TRUE(after == kOld) << "the file now holds " << after.size() << " bytes";
         EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"file.xml"}));
     }
+}
+
+namespace {
+
+// Runs the work in a child as the user nobody (without root's groups), which may write the
+// test's folder only where the test allows it.
+int AsNobody(const std::function<int()> &work)
+{
+    return InChild([&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 90;
+        return work();
+    });
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    bool operator==(const Owner &) const = default;
+};
+
+Owner OwnerOf(const std::string &path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return {info.st_uid, info.st_gid};
+}
+
+const auto kTwoLines = [](kelp::xml_ofstream &out) { WriteLines(out, 2); };
+const std::string kNew = "line 0\r\nline 1\r\n";
+
+} // namespace
+
+// A file the user may write in a folder the user may not: written in place, as a plain save would.
+TEST_F(SafeSave, AWritableFileInAFolderThatIsNotIsWrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = root_ + "/shared";
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/file.xml";
+    WriteBytes(file, kOld);
+    ::chmod(file.c_str(), 0666);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(root_.c_str(), 0755);
+    EXPECT_EQ(AsNobody([&] { return ReplaceFileSafely(file, kTwoLines) ? 0 : 1; }), 0);
+    EXPECT_EQ(ReadBytes(file), kNew);
+    EXPECT_EQ(OwnerOf(file), (Owner{0, 0}));
+    EXPECT_EQ(ModeOf(file), 0666u);
+    EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"file.xml"}));
+
+    // Part way full: the old contents come back.
+    WriteBytes(file, kOld);
+    const int status = AsNobody([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        return ReplaceFileSafely(file, [](kelp::xml_ofstream &out) { WriteLines(out, 30); }) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(file), kOld);
+    EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"file.xml"}));
+
+    // A writer that throws: the old contents come back too.
+    EXPECT_EQ(AsNobody([&] {
+        try {
+            ReplaceFileSafely(file, [](kelp::xml_ofstream &out) {
+                WriteLines(out, 3);
+                throw std::runtime_error("stop");
+            });
+        } catch (const std::runtime_error &) {
+            return 0;
+        }
+        return 1;
+    }),
+              0);
+    EXPECT_EQ(ReadBytes(file), kOld);
+
+    // A new file there cannot be made, as a plain save could not.
+    EXPECT_EQ(AsNobody([&] { return ReplaceFileSafely(folder + "/new.xml", kTwoLines) ? 1 : 0; }), 0);
+    EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"file.xml"}));
+}
+
+// Saving keeps the file's owner, group and mode: root saving a user's file, and a group member
+// saving a shared file (written in place, since the replace would make it the member's).
+TEST_F(SafeSave, OwnerGroupAndModeAreKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to own files as another user";
+    ::chmod(root_.c_str(), 0777);
+    const struct {
+        const char *name;
+        Owner owner;
+        mode_t mode;
+        bool asNobody;
+    } cases[] = {
+        {"root saves a user's file", {65534, 65534}, 0640, false},
+        {"a group member saves a shared file", {0, 65534}, 0664, true},
+        {"set-group-id bit", {65534, 65534}, 02640, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file_, kOld);
+        ASSERT_EQ(::chown(file_.c_str(), c.owner.uid, c.owner.gid), 0);
+        ASSERT_EQ(::chmod(file_.c_str(), c.mode), 0);
+        const auto save = [&] { return ReplaceFileSafely(file_, kTwoLines) ? 0 : 1; };
+        EXPECT_EQ(c.asNobody ? AsNobody(save) : save(), 0);
+        EXPECT_EQ(ReadBytes(file_), kNew);
+        EXPECT_EQ(OwnerOf(file_), c.owner);
+        EXPECT_EQ(ModeOf(file_), c.mode);
+        EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"file.xml"}));
+    }
+}
+
+// Names a plain save handles: one too long to add a suffix to, a link to a file not there yet,
+// a file with a second hard link.
+TEST_F(SafeSave, NamesAPlainSaveHandles)
+{
+    const std::string longName = std::string(250, 'n') + ".xml";
+    const std::string longPath = root_ + "/" + longName;
+    WriteBytes(longPath, kOld);
+    EXPECT_TRUE(ReplaceFileSafely(longPath, kTwoLines));
+    EXPECT_EQ(ReadBytes(longPath), kNew);
+    EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{longName}));
+    std::filesystem::remove(longPath);
+
+    std::filesystem::create_directory(root_ + "/real");
+    std::filesystem::create_symlink("real/new.xml", file_);
+    EXPECT_TRUE(ReplaceFileSafely(file_, kTwoLines));
+    EXPECT_TRUE(std::filesystem::is_symlink(file_)) << "the link stays a link";
+    EXPECT_EQ(ReadBytes(root_ + "/real/new.xml"), kNew);
+    EXPECT_EQ(FolderEntries(root_ + "/real"), (std::set<std::string>{"new.xml"}));
+    std::filesystem::remove(file_);
+
+    WriteBytes(file_, kOld);
+    std::filesystem::create_hard_link(file_, root_ + "/second.xml");
+    EXPECT_TRUE(ReplaceFileSafely(file_, kTwoLines));
+    EXPECT_EQ(ReadBytes(root_ + "/second.xml"), kNew) << "both names still show one file";
+    EXPECT_EQ(std::filesystem::hard_link_count(file_), 2u);
+}
+
+// Links that a plain open cannot follow fail, and nothing replaces them.
+TEST_F(SafeSave, LinkLoopsFailAsAPlainOpenWould)
+{
+    std::filesystem::create_symlink("file.xml", file_);
+    std::filesystem::create_symlink("b.xml", root_ + "/a.xml");
+    std::filesystem::create_symlink("a.xml", root_ + "/b.xml");
+    for (const std::string &path : {file_, root_ + "/a.xml"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(ReplaceFileSafely(path, kTwoLines));
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"file.xml", "a.xml", "b.xml"}));
+    }
+    OptionsImpl settings;
+    settings.settingsPath = file_;
+    EXPECT_THROW(settings.Save(), XOutputError);
 }

@@ -141,6 +141,30 @@ TEST(DirectoryEdit, BrowsingPutsTheChosenFolderInTheText)
     EXPECT_EQ(edit.text(), chosen.path());
 }
 
+// A leading "~/" is the home folder, as in a shell; "~" elsewhere is an ordinary character.
+TEST(DirectoryEdit, LeadingTildeNamesTheHomeFolder)
+{
+    const QString home = QDir::homePath();
+    const struct {
+        const char *text;
+        QString folder;
+    } rows[] = {
+        {"~/Albums/trip", home + "/Albums/trip"},
+        {"~", home},
+        {"  ~/x ", home + "/x"},
+        {"/data/~/x", "/data/~/x"},
+        {"~user/x", "~user/x"},
+        {"Albums~/x", "Albums~/x"},
+        {"", ""},
+    };
+    TDirectoryEdit edit;
+    for (const auto &row : rows) {
+        edit.setText(row.text);
+        EXPECT_EQ(edit.Folder(), row.folder) << row.text;
+        EXPECT_EQ(edit.text(), row.text) << "the text stays as typed";
+    }
+}
+
 TEST(DirectoryEdit, CancellingTheBrowseKeepsTheText)
 {
     TDirectoryEdit edit;
@@ -242,6 +266,7 @@ TEST(DesktopOpener, HandsFilesAndAddressesToTheHandler)
         {"web address", "https://example.org/galvizer", QUrl("https://example.org/galvizer")},
         {"mail address", "mailto:someone@example.org", QUrl("mailto:someone@example.org")},
         {"relative file", "index.html", QUrl::fromLocalFile(QDir::current().absoluteFilePath("index.html"))},
+        {"bare web host", "www.example.org/galvizer", QUrl("http://www.example.org/galvizer")},
     };
     for (const auto &row : rows) {
         opened.clear();

@@ -146,3 +146,60 @@ TEST_F(Journey, ClosingDuringARunWaitsForThePicturesInFlight)
 
 } // namespace
 } // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// "~/" typed as the output folder is the home folder, not a folder named "~" here.
+TEST_F(Journey, TildeOutputFolderIsInTheHomeFolder)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    Click(window.pg2NextBtn);
+    Retype(window.OutputFolderBox, "~/Albums/trip");
+    Leave(window.OutputFolderBox);
+    RunAlbum();
+    EXPECT_TRUE(QFile::exists(QPath("Albums/trip/images/a.jpg")));
+    EXPECT_TRUE(QFile::exists(QPath("Albums/trip/index.html")));
+    EXPECT_FALSE(QFile::exists(QPath("work/~"))) << "no folder named ~ in the working folder";
+    EXPECT_EQ(Project().GetOutputFolder(true), Path("Albums/trip/"));
+}
+
+// An output folder that cannot be made is said once in the log, and nothing is processed.
+TEST_F(Journey, OutputFolderThatCannotBeMadeIsReportedOnce)
+{
+    MakePicture("trip/a.jpg");
+    MakePicture("trip/b.jpg");
+    MakeFile("blocked");
+    const struct {
+        const char *name;
+        QString folder;
+    } rows[] = {
+        {"below a file", QPath("blocked/album")},
+        {"a file itself", QPath("blocked")},
+    };
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    Click(window.pg2NextBtn);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Retype(window.OutputFolderBox, row.folder);
+        Leave(window.OutputFolderBox);
+        AnswerNext<QMessageBox>([](QMessageBox &box) { box.accept(); }); // no box is expected
+        RunAlbum();
+        const QString log = window.LogView->toPlainText();
+        EXPECT_EQ(log.count("The output folder " + row.folder + " could not be created"), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains("Processed")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Error processing")) << log.toStdString();
+        EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+        EXPECT_EQ(window.GoBtn->text(), "Go!");
+        EXPECT_TRUE(window.OutputFolderBox->isEnabled());
+        Click(window.Button1);
+    }
+}
+
+} // namespace
+} // namespace mainwindow_test

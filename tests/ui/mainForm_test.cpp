@@ -3,6 +3,7 @@
 #include "tests/ui/main_window_support.h"
 
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabBar>
 
 namespace mainwindow_test {
@@ -24,7 +25,7 @@ TEST_F(Frame, FolderArgumentStartsANewProjectWithTheSettingsSizes)
     EXPECT_EQ(Project().GetFullMax(), 640u);
     EXPECT_EQ(Project().GetFullQuality(), 90u);
     EXPECT_EQ(Page(), 0);
-    EXPECT_FALSE(window.pgController->tabBar()->isVisible());
+    EXPECT_TRUE(window.findChildren<QTabBar *>().isEmpty()) << "the pages have no tabs";
     // Showing page 1 browsed to the folder without counting as a change of folder.
     TNamespace item;
     ASSERT_TRUE(window.tvPicFolder->ValidateNamespace(window.tvPicFolder->GetFirstSelected(), item));
@@ -101,6 +102,36 @@ TEST_F(Frame, NextAndPrevWalkThePagesAndStopAtTheEnds)
     EXPECT_EQ(Page(), 4);
     Click(window.Button1);
     EXPECT_EQ(Page(), 3);
+}
+
+// Pages change only through the buttons, New, Load and the run: no key turns them.
+TEST_F(Frame, NoKeyChangesThePage)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    const struct {
+        int page;
+        QWidget *focus;
+    } pages[] = {
+        {0, window.PicFolderBox}, {1, window.pictureList}, {2, window.titleBox},
+        {3, window.OutputFolderBox}, {4, window.LogView},
+    };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_PageDown, Qt::ControlModifier},
+        {Qt::Key_PageUp, Qt::ControlModifier},
+    };
+    for (const auto &page : pages) {
+        window.pgController->setCurrentIndex(page.page);
+        QCoreApplication::processEvents();
+        page.focus->setFocus();
+        for (const auto &[key, modifiers] : keys) {
+            QTest::keyClick(page.focus, key, modifiers);
+            EXPECT_EQ(Page(), page.page) << "key " << key << " on " << page.focus->objectName().toStdString();
+            window.pgController->setCurrentIndex(page.page);
+        }
+    }
 }
 
 TEST_F(Frame, MenuHoldsTheEntriesInOrder)
@@ -321,6 +352,40 @@ TEST_F(Frame, ExitSavesEvenWhenNothingChanged)
     EXPECT_EQ(SavedSettings().GetOutputRoot(), Path("out/"));
 }
 
+// Settings of all users (a folder the user may not write) come back from Exit in the user's own file.
+TEST_F(Frame, ExitWritesSettingsOfAllUsersToThePerUserFile)
+{
+    {
+        Options shared;
+        shared.Load("", Path("etc-xdg"));
+        shared.SetOutputRoot(Path("shared-out"));
+        QDir(home.path()).mkpath("etc-xdg/Galvizer");
+        ASSERT_NO_THROW(shared.Save());
+    }
+    const QString sharedFile = QPath("etc-xdg/Galvizer/Galvizer.xml");
+    ASSERT_TRUE(QFile::exists(sharedFile));
+    QFile::setPermissions(sharedFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(QPath("etc-xdg/Galvizer"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile shared(sharedFile);
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    const QByteArray before = shared.readAll();
+    shared.close();
+
+    TfrmMain &window = Start({QPath("trip")});
+    ASSERT_EQ(GetOptions()->GetOutputRoot(), Path("shared-out/"));
+    GetOptions()->AddToHistory(Path("trip"));
+    window.Exit1->trigger();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(QFile::exists(SettingsFile()));
+    const Options saved = SavedSettings();
+    EXPECT_EQ(saved.GetOutputRoot(), Path("shared-out/"));
+    EXPECT_EQ(saved.GetLastFolder(), Path("trip/"));
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shared.readAll(), before) << "the all-users file stays as it was";
+    QFile::setPermissions(QPath("etc-xdg/Galvizer"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST_F(Frame, ProjectArgumentLoadsTheProjectWithItsOwnSizes)
 {
     MakePicture("trip/a.jpg");
@@ -376,6 +441,52 @@ TEST_F(Frame, SaveAfterSaveAsWritesTheChosenFile)
     EXPECT_FALSE(Project().IsModified());
 }
 
+// A project file that cannot be read is named in a message; the open project stays.
+const char *const kUnreadableProjects[] = {
+    "",
+    "<galvizer_project><input path=\"/elsewhere\" /><title>Cut",
+    "<?xml version=\"1.0\" ?>\r\n<galvizer_options threads=\"1\" />\r\n",
+    "<galvizer_project><output tnmax=\"many\" /></galvizer_project>",
+};
+
+TEST_F(Frame, LoadingAProjectThatCannotBeReadSaysSoAndKeepsTheProject)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    ASSERT_EQ(window.pictureList->Count(), 1);
+    for (const char *content : kUnreadableProjects) {
+        SCOPED_TRACE(content);
+        MakeFile("bad.gproj", content);
+        Project().SetModified(false); // no question about saving first
+        seen.clear();
+        Answer(QMessageBox::Ok);
+        ChooseFile(QPath("bad.gproj"));
+        window.Load1->trigger();
+        EXPECT_EQ(seen, QStringList({"The project file " + QPath("bad.gproj")
+                                     + " could not be read: it is damaged or not a Galvizer project."}));
+        EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+        EXPECT_EQ(Project().GetPictureCount(), 1u);
+        EXPECT_EQ(window.pictureList->Count(), 1);
+        EXPECT_EQ(Page(), 1);
+    }
+}
+
+TEST_F(Frame, ProjectArgumentThatCannotBeReadIsNamedOnceTheWindowShows)
+{
+    MakeFile("work/bad.gproj", kUnreadableProjects[1]);
+    Answer(QMessageBox::Ok);
+    TfrmMain &window = Start({"bad.gproj"});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !seen.isEmpty(); }, 5000));
+    EXPECT_EQ(seen, QStringList({"The project file " + QPath("work/bad.gproj")
+                                 + " could not be read: it is damaged or not a Galvizer project."}));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Project().GetInputFolder(true), "");
+    EXPECT_EQ(Project().GetTitle(), "");
+    // No project was loaded: the settings give the sizes, as for a new project.
+    EXPECT_EQ(Project().GetFullMax(), 640u);
+}
+
 TEST_F(Frame, FailedSaveIsReportedAndLeavesTheProjectModified)
 {
     TfrmMain &window = Start({QPath("Pictures")});
@@ -383,6 +494,60 @@ TEST_F(Frame, FailedSaveIsReportedAndLeavesTheProjectModified)
     ChooseFile(QPath("no-such-folder/trip.gproj"));
     EXPECT_ANY_THROW(window.SaveAs1Click());
     EXPECT_TRUE(Project().IsModified());
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// Tab goes round every control of a page and comes back to the first; Shift+Tab the other way.
+TEST_F(Frame, TabReachesEveryControlOfEachPageAndWraps)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Click(window.pg1NextBtn);
+    ClickItem(0); // enables the caption box
+    ASSERT_TRUE(window.meDescription->isEnabled());
+    for (int page = 0; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        window.pgController->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QWidget *sheet = window.pgController->currentWidget();
+        QSet<QWidget *> controls;
+        for (QWidget *control : sheet->findChildren<QWidget *>()) {
+            if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
+                && control->focusProxy() == nullptr)
+                controls.insert(control);
+        }
+        ASSERT_FALSE(controls.isEmpty());
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QWidget *first = *controls.begin();
+            first->setFocus(Qt::TabFocusReason);
+            QSet<QWidget *> reached{first};
+            bool wrapped = false;
+            for (int step = 0; step < controls.size() + 2 && !wrapped; ++step) {
+                const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+                QTest::keyClick(QApplication::focusWidget(), key, shift);
+                QWidget *now = QApplication::focusWidget();
+                ASSERT_NE(now, nullptr);
+                wrapped = now == first;
+                reached.insert(now);
+            }
+            EXPECT_TRUE(wrapped) << "key " << key;
+            QStringList missing;
+            for (QWidget *control : controls)
+                if (!reached.contains(control))
+                    missing << control->objectName();
+            EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+        }
+        // No tab character reached a text box on the way.
+        for (QPlainTextEdit *memo : sheet->findChildren<QPlainTextEdit *>())
+            EXPECT_FALSE(memo->toPlainText().contains('\t')) << memo->objectName().toStdString();
+    }
 }
 
 } // namespace

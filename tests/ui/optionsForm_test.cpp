@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -146,6 +147,18 @@ TEST_F(OptionsDialog, OkHandsEveryControlToTheSettings)
     EXPECT_EQ(options.GetFullscreenMax(), 1024u);
     EXPECT_EQ(options.GetFullscreenQuality(), 95u);
     EXPECT_EQ(options.GetThreads(), 2u); // carried through the hidden spin
+}
+
+TEST_F(OptionsDialog, TildeInTheFolderBoxesIsTheHomeFolder)
+{
+    const bool ok = Run([](TfrmOptions &d) {
+        Retype(d.StartupFolder, "~/Pictures/start");
+        Retype(d.RootOutputPath, "~/Albums");
+        QTest::mouseClick(d.btOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(GetOptions()->GetStartupFolder(), (QDir::homePath() + "/Pictures/start/").toStdString());
+    EXPECT_EQ(GetOptions()->GetOutputRoot(), (QDir::homePath() + "/Albums/").toStdString());
 }
 
 TEST_F(OptionsDialog, EnterInASpinClosesWithOk)

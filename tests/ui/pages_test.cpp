@@ -90,20 +90,45 @@ TEST_F(Pages, ClickingAPictureShowsItAndItsFirstCaption)
     EXPECT_EQ(window.QuickPicDesc->text(), "");
 }
 
-TEST_F(Pages, PreviewClickSelectsAFileSoPageTwoScansItsFolderAnew)
+// Previewing a picture of the project's own folder (a selection change) keeps what the user did
+// on page 2: ticks, captions and order; page 2 rescans into the pictures it has.
+TEST_F(Pages, PreviewClickInTheProjectFolderKeepsThePictures)
 {
     MakePicture("trip/a.jpg");
     MakePicture("trip/b.jpg");
+    MakePicture("other/c.jpg");
     TfrmMain &window = Start({QPath("trip")});
     Click(window.pg1NextBtn);
+    Click(window.SortDescending);
     ClickTick(IndexOf("a.jpg"));
+    ClickItem(IndexOf("b.jpg"));
+    QTest::keyClicks(window.meDescription, "Sand");
     Click(window.pg3PrevBtn);
-    ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath("trip/b.jpg"), false, false, true, true));
-    EXPECT_EQ(Project().GetPictureCount(), 0u) << "a selection change empties the project";
+    const auto clickOn = [&](const QString &relative) {
+        ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath(relative), false, false, true, true));
+        QCoreApplication::processEvents();
+        const QRect rect = window.tvPicFolder->visualRect(window.tvPicFolder->GetFirstSelected());
+        QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    for (const QString &clicked : {QString("trip/a.jpg"), QString("trip/b.jpg"), QString("trip")}) {
+        SCOPED_TRACE(clicked.toStdString());
+        clickOn(clicked);
+        EXPECT_EQ(Project().GetPictureCount(), 2u);
+    }
+    EXPECT_TRUE(window.imQuickPreview->PictureLoaded()) << "the preview still shows";
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg", "a.jpg"}));
+    EXPECT_EQ(Ticks(), std::vector<bool>({true, false}));
+    EXPECT_EQ(Project().GetPicture(0)->captions[mdCustom], "Sand");
+
+    // A picture of another folder is a choice of that folder: a fresh list.
+    Click(window.pg3PrevBtn);
+    clickOn("other/c.jpg");
+    EXPECT_EQ(Project().GetPictureCount(), 0u);
     EXPECT_EQ(window.pictureList->Count(), 0);
     Click(window.pg1NextBtn);
-    EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
-    EXPECT_EQ(Ticks(), std::vector<bool>({true, true})) << "every picture comes back as new";
+    EXPECT_EQ(Project().GetInputFolder(true), Path("other/"));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg"}));
 }
 
 TEST_F(Pages, RecentFolderEmptiesTheProjectAndMovesToTheFront)
@@ -683,6 +708,111 @@ TEST_F(Pages, SavedProjectComesBackAfterNew)
     ProjectData reread;
     reread.LoadProject(Path("trip.gproj"));
     EXPECT_EQ(reread.GetTitle(), "Trip again");
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// Text typed into a box that still has the focus is taken over before the menu acts on the
+// project, as leaving the box would: Save writes it.
+TEST_F(Pages, SaveFromTheMenuTakesOverTheBoxBeingEdited)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *(TfrmMain &)> box;
+        std::function<std::string(const ProjectData &)> stored;
+    } rows[] = {
+        {"title", [](TfrmMain &w) { return w.titleBox; }, [](const ProjectData &p) { return p.GetTitle(); }},
+        {"heading", [](TfrmMain &w) { return w.headingBox; }, [](const ProjectData &p) { return p.GetHeading(); }},
+        {"description", [](TfrmMain &w) { return w.descBox; },
+         [](const ProjectData &p) { return p.GetDescription(); }},
+    };
+    {
+        ProjectData project;
+        project.CreateProject(Path("Pictures"));
+        project.SaveProjectAs(Path("trip.gproj"));
+    }
+    TfrmMain &window = Start({QPath("trip.gproj")}); // loaded, so Save writes to that file
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget *box = row.box(window);
+        box->setFocus();
+        ASSERT_EQ(window.focusWidget(), box);
+        QTest::keyClicks(box, QString("Typed ") + row.name);
+        window.Save1->trigger();
+        ProjectData saved;
+        ASSERT_TRUE(saved.LoadProject(Path("trip.gproj")));
+        EXPECT_EQ(row.stored(saved), std::string("Typed ") + row.name);
+        EXPECT_FALSE(Project().IsModified());
+    }
+    // The box still has the focus, but its text is saved: New has nothing to ask about.
+    AnswerNext<QMessageBox>([](QMessageBox &box) { box.reject(); });
+    window.New1->trigger();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+    EXPECT_EQ(Project().GetDescription(), "");
+}
+
+// The same for Save As, New, Load, Exit and Go: each finds the edit in the project first.
+TEST_F(Pages, EveryProjectActionTakesOverTheBoxBeingEdited)
+{
+    MakePicture("trip/a.jpg");
+    const struct {
+        const char *name;
+        std::function<void(TfrmMain &)> act;
+    } rows[] = {
+        {"Save As",
+         [this](TfrmMain &w) {
+             ChooseFile(QPath("as.gproj"));
+             w.SaveAs1->trigger();
+         }},
+        {"New",
+         [this](TfrmMain &w) {
+             Answer(QMessageBox::Cancel);
+             w.New1->trigger();
+         }},
+        {"Load",
+         [this](TfrmMain &w) {
+             Answer(QMessageBox::Cancel);
+             w.Load1->trigger();
+         }},
+        {"Exit", [](TfrmMain &w) { w.Exit1->trigger(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = Start({QPath("trip")});
+        Click(window.pg1NextBtn);
+        Click(window.pg3NextBtn);
+        Project().SetModified(false);
+        window.titleBox->setFocus();
+        QTest::keyClicks(window.titleBox, "Summer");
+        row.act(window);
+        EXPECT_EQ(Project().GetTitle(), "Summer");
+        if (row.name == std::string("Save As")) {
+            ProjectData saved;
+            ASSERT_TRUE(saved.LoadProject(Path("as.gproj")));
+            EXPECT_EQ(saved.GetTitle(), "Summer");
+        } else if (row.name != std::string("Exit")) {
+            EXPECT_EQ(seen.value(0), "Would you like to save your current project first?") << "the edit counts";
+        }
+        seen.clear();
+        window.close();
+    }
+
+    // Go pressed by its key: the folder box being edited counts as edited.
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    window.pgController->setCurrentIndex(3);
+    window.OutputFolderBox->setFocus();
+    Retype(window.OutputFolderBox, QPath("album"));
+    ASSERT_FALSE(window.Impl().outputEdited);
+    window.GoBtn->click();
+    EXPECT_TRUE(window.Impl().outputEdited);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Impl().running; }, 20000));
 }
 
 } // namespace
