@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -294,6 +295,58 @@ TEST_F(Decoder, RelativePathIsTakenFromTheCurrentFolder)
     std::filesystem::current_path(before);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(Quarters(bitmap.get()), "RGBW");
+}
+
+} // namespace
+
+namespace {
+
+// Whether the process is gone (or a zombie nobody needs) within `wait`.
+bool GoneWithin(pid_t pid, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (stat.empty() || (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z'))
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST_F(Decoder, NoDecoderOutlivesAKilledProgramEvenWhenStopped)
+{
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "running");
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) { // a program with a decoder, killed below
+            PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
+            FreeImage_Unload(decoder.Load(good.c_str()));
+            const pid_t child = decoder.DecoderProcessId();
+            if (write(report[1], &child, sizeof child) != sizeof child)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        close(report[1]);
+        pid_t child = 0;
+        const bool reported = read(report[0], &child, sizeof child) == sizeof child;
+        close(report[0]);
+        if (reported && stopped)
+            kill(child, SIGSTOP);
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        ASSERT_TRUE(reported && child > 0);
+        const bool gone = GoneWithin(child, std::chrono::seconds(5));
+        if (!gone)
+            kill(child, SIGKILL); // leave nothing behind when the test fails
+        EXPECT_TRUE(gone);
+    }
 }
 
 } // namespace
