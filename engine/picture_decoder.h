@@ -26,7 +26,10 @@ public:
     // "galvizer-decoder" beside the running executable, else the path the build gave.
     static std::string DefaultDecoderPath();
 
-    // The decoded picture, owned by the caller, or null when it cannot be loaded.
+    // The decoded picture, owned by the caller, or null when it cannot be loaded. Anything but
+    // a regular file is refused at once. A file whose decoding crashed the decoder, overran the
+    // time limit or was answered with nonsense is refused at once from then on, until it changes
+    // (its size or modification time); ordinary failures are tried again on every call.
     FIBITMAP *Load(const char *path);
 
     // Process id of the running decoder, 0 when none runs (for diagnostics and tests).

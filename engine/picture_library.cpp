@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -176,13 +177,20 @@ bool PictureLibrary::SaveJpeg(FIBITMAP *bitmap, const std::string &path, int qua
     std::size_t at = 2;
     if (jpeg.substr(2, 2) == "\xFF\xE0" && size >= 6)
         at = std::min<std::size_t>(size, 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5])));
+    // Every write is checked (a full disk); a file not written whole is removed.
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const bool opened = out.is_open();
     out.write(jpeg.data(), static_cast<std::streamsize>(at));
     if (caption)
         out << IptcCaptionSegment(*caption);
     out.write(jpeg.data() + at, static_cast<std::streamsize>(size - at));
     out.close();
-    return out.good();
+    if (out.good())
+        return true;
+    std::error_code error;
+    if (opened)
+        std::filesystem::remove(path, error);
+    return false;
 }
 
 std::string PictureLibrary::ToUtf8(const std::string &bytes)

@@ -43,18 +43,11 @@ bool SyncFile(const std::string &name)
     return ::close(fd) == 0 && synced;
 }
 
-// Has `write` fill the file at name (created or truncated); true when every byte, the close
-// and the sync to disk succeeded.
-bool WriteFile(const std::string &name, const std::function<void(kelp::xml_ofstream &)> &write)
-{
-    kelp::xml_ofstream out;
-    out.open(name.c_str());
-    if (out.fail())
-        return false;
-    write(out);
-    out.close(); // fails when the last buffered bytes cannot be written
-    return !out.fail() && SyncFile(name);
-}
+using Fill = std::function<bool(const std::string &name)>;
+
+// Has `fill` write the whole file at name (it exists; the fill truncates it); true when every
+// byte and the sync to disk succeeded.
+bool WriteFile(const std::string &name, const Fill &fill) { return fill(name) && SyncFile(name); }
 
 // Removes the temporary file unless the rename took it over.
 class TemporaryFile {
@@ -149,7 +142,7 @@ void Restore(const std::string &target, const std::string *old)
 
 // Writes the file itself, as a plain save would, keeping its old contents in memory so that
 // a write that fails part way can put them back. Owner, group, mode and links stay.
-bool WriteInPlace(const std::string &target, bool exists, const std::function<void(kelp::xml_ofstream &)> &write)
+bool WriteInPlace(const std::string &target, bool exists, const Fill &fill)
 {
     std::string contents;
     if (exists) {
@@ -165,7 +158,7 @@ bool WriteInPlace(const std::string &target, bool exists, const std::function<vo
     const std::string *old = exists ? &contents : nullptr;
     bool written = false;
     try {
-        written = WriteFile(target, write);
+        written = WriteFile(target, fill);
     } catch (...) {
         Restore(target, old);
         throw;
@@ -178,6 +171,19 @@ bool WriteInPlace(const std::string &target, bool exists, const std::function<vo
 } // namespace
 
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write)
+{
+    return ReplaceFileWith(path, [&write](const std::string &name) {
+        kelp::xml_ofstream out;
+        out.open(name.c_str());
+        if (out.fail())
+            return false;
+        write(out);
+        out.close(); // fails when the last buffered bytes cannot be written
+        return !out.fail();
+    });
+}
+
+bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &name)> &fill)
 {
     std::string target;
     if (path.empty() || !FollowLinks(path, target))
@@ -193,7 +199,7 @@ bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::x
     if (!exists || old.st_nlink == 1) {
         TemporaryFile temporary;
         if (temporary.Create(target, exists ? &old : nullptr)) {
-            if (!WriteFile(temporary.Name(), write))
+            if (!WriteFile(temporary.Name(), fill))
                 return false;
             if (temporary.RenameTo(target))
                 return true;
@@ -201,5 +207,5 @@ bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::x
     }
     // No temporary file could be made or renamed beside the file (a folder this user may not
     // write, another user's file, a name too long to extend): the file is written in place.
-    return WriteInPlace(target, exists, write);
+    return WriteInPlace(target, exists, fill);
 }

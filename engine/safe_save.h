@@ -18,3 +18,8 @@
 // and a loop of links (a link to itself) fails. Exceptions from `write` pass through, after
 // the old state was restored.
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write);
+
+// The same for contents of any kind: `fill` writes the whole file whose name it is given (it
+// exists: the temporary file, or the file itself when it is written in place; the fill
+// truncates it) and answers whether every byte reached it.
+bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &name)> &fill);

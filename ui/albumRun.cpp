@@ -1,7 +1,10 @@
 #include "ui/albumRun.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include <unistd.h>

@@ -1,9 +1,12 @@
 // A decoder that answers each request, named by its file name, with a chosen reply: one sound
 // picture ("valid") or one kind of lie. Lets the tests check that the program trusts nothing.
+// "hang" and "crash" first add a byte to the file named by the request's path with ".seen"
+// appended (so its size counts the requests), then wait forever or die of SIGSEGV.
 #include "engine/decoder_protocol.h"
 
 #include <FreeImage.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,8 +53,19 @@ void Send(const Reply &reply, const std::string &captions, int fd)
         close(fd);
 }
 
-void Answer(const std::string &name)
+void Answer(const std::string &path)
 {
+    const std::string name = path.substr(path.rfind('/') + 1); // the program sends absolute paths
+    if (name == "hang" || name == "crash") {
+        const int seen = open((path + ".seen").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (write(seen, "+", 1) != 1)
+            _exit(2);
+        close(seen);
+        if (name == "crash")
+            raise(SIGSEGV);
+        for (;;)
+            pause();
+    }
     // The sound picture: 2 x 1, 24 bits, red then green (bytes in B, G, R order), rows of 8 bytes.
     Reply reply{};
     reply.magic = kReplyMagic;
@@ -119,7 +133,7 @@ int main()
         if (received < static_cast<ssize_t>(sizeof(Request)))
             return 0;
         const std::string path(request.data() + sizeof(Request), static_cast<std::size_t>(received) - sizeof(Request));
-        Answer(path.substr(path.rfind('/') + 1)); // the program sends absolute paths
+        Answer(path);
 
     }
 }
