@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -188,6 +189,9 @@ struct PictureDecoder::Impl {
     std::atomic<pid_t> pid = 0;
     pid_t owner = 0; // the process that started the decoder; a forked child must not end it
     int socket = -1;
+    // Readable once Shutdown was called; lives as long as the object.
+    int shutdownFd = eventfd(0, EFD_CLOEXEC);
+    std::atomic<bool> shuttingDown = false;
     std::vector<char> message = std::vector<char>(decoder_protocol::kMaxReplyBytes);
 
     bool Start();
@@ -287,8 +291,12 @@ FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
                 Stop(); // too slow: the picture counts as not loadable
                 return nullptr;
             }
-            pollfd ready{socket, POLLIN, 0};
-            const int n = poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+            pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
+            const int n = poll(ready, 2, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+            if (n > 0 && ready[1].revents) {
+                Stop();
+                return nullptr;
+            }
             if (n > 0)
                 break;
             if (n < 0 && errno != EINTR) {
@@ -357,7 +365,19 @@ PictureDecoder::PictureDecoder(std::string decoderPath, std::chrono::millisecond
     impl->timeLimit = timeLimit;
 }
 
-PictureDecoder::~PictureDecoder() { impl->Stop(); }
+PictureDecoder::~PictureDecoder()
+{
+    impl->Stop();
+    if (impl->shutdownFd >= 0)
+        close(impl->shutdownFd);
+}
+
+void PictureDecoder::Shutdown()
+{
+    impl->shuttingDown = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(impl->shutdownFd, &one, sizeof one);
+}
 
 PictureDecoder &PictureDecoder::Shared()
 {
@@ -377,7 +397,7 @@ std::string PictureDecoder::DefaultDecoderPath()
 FIBITMAP *PictureDecoder::Load(const char *path)
 {
     const std::lock_guard<std::mutex> lock(impl->mutex);
-    if (!path || !*path)
+    if (!path || !*path || impl->shuttingDown)
         return nullptr;
     // The decoder keeps the working folder it started in; this process may have moved since.
     std::error_code error;

@@ -29,6 +29,10 @@ public:
     // The decoded picture, owned by the caller, or null when it cannot be loaded.
     FIBITMAP *Load(const char *path);
 
+    // From any thread: the Load in progress and every later one answer null at once, and the
+    // decoder is ended. For owners that must not wait out a picture on their way out.
+    void Shutdown();
+
     // Process id of the running decoder, 0 when none runs (for diagnostics and tests).
     pid_t DecoderProcessId() const;
 

@@ -74,6 +74,9 @@ void Answer(const std::string &name)
 
     if (name == "exit-silently")
         _exit(0);
+    if (name == "never-answers")
+        for (;;)
+            pause();
     if (name == "bad-magic")
         reply.magic = kRequestMagic;
     if (name == "over-pixel-limit") { // 1-bit rows of 2504 bytes

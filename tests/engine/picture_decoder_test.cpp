@@ -188,6 +188,23 @@ TEST(UntrustedReply, SoundReplyFromTheFakeDecoderLoads)
     EXPECT_STREQ(static_cast<const char *>(FreeImage_GetTagValue(tag)), "hello");
 }
 
+TEST(DecoderShutdown, EndsTheLoadInProgressAndRefusesLaterOnes)
+{
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER); // the default time limit of 30 s
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load("never-answers")); });
+    while (decoder.DecoderProcessId() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t child = decoder.DecoderProcessId();
+
+    decoder.Shutdown();
+
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(pending.get());
+    EXPECT_NE(kill(child, 0), 0); // ended and reaped
+    EXPECT_FALSE(Bitmap(decoder.Load("valid")));
+    EXPECT_EQ(decoder.DecoderProcessId(), 0);
+}
+
 class UntrustedLie : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(UntrustedLie, GivesNullAndAFreshDecoderServesTheNextPicture)
