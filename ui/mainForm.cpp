@@ -18,6 +18,7 @@
 
 #include "components/VrkFXImage.h"
 #include "components/VrkUserInformation.h"
+#include "engine/decode_ahead.h"
 #include "engine/image_loader.h"
 #include "engine/options.h"
 #include "engine/picture_library.h"
@@ -195,7 +196,7 @@ void EnableChildControls(QWidget *container, bool enable)
 
 TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
     : QMainWindow(owner), impl(boost::make_shared<TfrmMainImpl>()),
-      run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile))
+      run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile, &DecodeAhead::Shared()))
 {
     setupUi(this);
     if (const QScreen *display = screen())
@@ -381,6 +382,7 @@ void TfrmMain::New1Click()
     if (!AskToSaveProject())
         return;
     pictureList->Clear();
+    run->DropDecodedAhead();
     impl->project.CreateProject(GetOptions()->GetStartupFolder());
     ApplyDefaultSizes();
     impl->outputEdited = false;
@@ -398,6 +400,7 @@ void TfrmMain::Load1Click()
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
     if (file.isEmpty())
         return;
+    run->DropDecodedAhead();
     impl->project.LoadProject(S(file));
     pictureList->Clear();
     impl->folderChanged = true;
@@ -483,6 +486,7 @@ void TfrmMain::tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild)
 void TfrmMain::tvPicFolderChange()
 {
     impl->folderChanged = true;
+    run->DropDecodedAhead();
     impl->project.ClearPictures();
     pictureList->Clear();
 }
