@@ -128,10 +128,7 @@ void OptionsImpl::Load(const std::string &appDataFolder, const std::string &comm
     };
     for (const auto &location : locations) {
         settingsPath = location;
-        // A folder opens for reading on Linux; it is passed over like any file that cannot be read.
-        std::error_code error;
-        if (std::filesystem::is_directory(location, error))
-            continue;
+        // Only a regular file opens: a folder or a FIFO is passed over like any file that cannot be read.
         kelp::xml_ifstream in;
         in.open(location.c_str());
         if (in) {

@@ -2,8 +2,6 @@
 #include "engine/project_data_impl.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include <boost/make_shared.hpp>
 
@@ -73,10 +71,7 @@ private:
 
 void ProjectDataImpl::Load(const std::string &path)
 {
-    // A folder opens for reading on Linux; it counts as a file that cannot be opened.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return;
+    // Only a regular file opens: a folder or a FIFO counts as a file that cannot be opened.
     kelp::xml_ifstream in;
     in.open(path.c_str());
     if (!in)

@@ -1,11 +1,31 @@
 #include "kelp/code/text_filebuf.h"
 
 #include <algorithm>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelp {
 
 namespace {
 const char endOfFileMark = 26;
+
+// Opens a file for reading only when it is a regular file (a link to one counts), without ever
+// waiting: a FIFO would block an ordinary open until a writer came. The check is made on the open
+// descriptor, and the stream then opens that same file through it.
+bool OpenRegularFile(std::filebuf &file, const char *path)
+{
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool opened = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                     && file.open("/proc/self/fd/" + std::to_string(fd), std::ios_base::in | std::ios_base::binary);
+    ::close(fd);
+    return opened;
+}
 }
 
 text_filebuf::text_filebuf() = default;
@@ -14,7 +34,9 @@ text_filebuf::~text_filebuf() = default;
 
 text_filebuf *text_filebuf::open(const char *path, std::ios_base::openmode mode)
 {
-    if (!file_.open(path, mode | std::ios_base::binary))
+    const bool opened = (mode & std::ios_base::out) ? file_.open(path, mode | std::ios_base::binary) != nullptr
+                                                    : OpenRegularFile(file_, path);
+    if (!opened)
         return nullptr;
     endMarkSeen_ = false;
     setg(nullptr, nullptr, nullptr);

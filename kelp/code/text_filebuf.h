@@ -16,7 +16,8 @@ public:
     text_filebuf();
     ~text_filebuf() override;
 
-    // Returns this, or null when the file cannot be opened (binary is implied).
+    // Returns this, or null when the file cannot be opened (binary is implied). For reading,
+    // only a regular file opens: a FIFO, device or socket is refused at once, without waiting.
     text_filebuf *open(const char *path, std::ios_base::openmode mode);
     // Writes out what is buffered and closes; null when that or the close fails.
     text_filebuf *close();

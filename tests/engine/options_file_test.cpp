@@ -14,6 +14,7 @@
 #include "kelp/code/xml_exceptions.h"
 #include "kelp/code/xml_ifstream.h"
 #include "tests/engine/file_test_support.h"
+#include "tests/support/fifo_guard.h"
 
 using file_test::CrLf;
 using file_test::ReadBytes;
@@ -454,4 +455,13 @@ TEST_F(OptionsFileSearch, FailedLoadsLeaveEverySettingAsItWas)
         EXPECT_EQ(options.GetLastFolder(), "/old/");
         EXPECT_EQ(options.GetThumbnailQuality(), 44u);
     }
+}
+
+TEST_F(OptionsFileSearch, AFifoIsPassedOverWithoutWaiting)
+{
+    ASSERT_TRUE(fifo_guard::MakeFifo(root_ + "/work/Galvizer.xml"));
+    Place(userFile_, 3);
+    Options options;
+    EXPECT_TRUE(fifo_guard::FinishesWithin(root_ + "/work/Galvizer.xml", [&] { options.Load(user_, common_); }));
+    EXPECT_EQ(options.GetThreads(), 3u);
 }

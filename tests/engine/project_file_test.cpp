@@ -14,6 +14,7 @@
 #include "kelp/code/xml_exceptions.h"
 #include "kelp/code/xml_ifstream.h"
 #include "tests/engine/file_test_support.h"
+#include "tests/support/fifo_guard.h"
 
 using file_test::CrLf;
 using file_test::ReadBytes;
@@ -406,4 +407,15 @@ TEST_F(ProjectFile, SavingToAFolderThatDoesNotExist)
     EXPECT_THROW(project.SaveProjectAs(Path("missing/album.gproj")), int);
     EXPECT_TRUE(project.IsModified());
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+TEST_F(ProjectFile, AFifoCountsAsAProjectFileThatCannotBeOpened)
+{
+    ASSERT_TRUE(fifo_guard::MakeFifo(Path("pipe.gproj")));
+    ProjectData project;
+    project.CreateProject("/old");
+    project.FindOrAddPicture("/old/x.jpg");
+    EXPECT_TRUE(fifo_guard::FinishesWithin(Path("pipe.gproj"), [&] { project.LoadProject(Path("pipe.gproj")); }));
+    EXPECT_EQ(project.GetPictureCount(), 0u);
+    EXPECT_EQ(project.GetInputFolder(true), "");
 }

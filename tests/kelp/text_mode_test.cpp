@@ -2,10 +2,16 @@
 #include "kelp/code/xml_ofstream.h"
 
 #include "kelp_test_support.h"
+#include "tests/support/fifo_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 using kelp_test::readBytes;
 using kelp_test::writeBytes;
@@ -94,4 +100,42 @@ TEST_F(TextModeTest, OpenFailureSetsFailBit)
     kelp::xml_ifstream in;
     in.open(path("absent.xml").c_str());
     EXPECT_TRUE(in.fail());
+}
+
+TEST_F(TextModeTest, OnlyRegularFilesOpenForReadingAndNothingWaits)
+{
+    writeBytes(path("plain.xml"), "<a/>");
+    ASSERT_TRUE(fifo_guard::MakeFifo(path("fifo.xml")));
+    std::filesystem::create_directory(path("folder.xml"));
+    std::filesystem::create_symlink(path("plain.xml"), path("link-to-plain.xml"));
+    std::filesystem::create_symlink(path("fifo.xml"), path("link-to-fifo.xml"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = path("socket.xml");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+
+    const struct {
+        const char *name;
+        bool opens;
+    } cases[] = {
+        {"plain.xml", true},  {"link-to-plain.xml", true}, {"fifo.xml", false},
+        {"link-to-fifo.xml", false}, {"folder.xml", false}, {"socket.xml", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool opened = false;
+        std::string text;
+        EXPECT_TRUE(fifo_guard::FinishesWithin(path("fifo.xml"), [&] {
+            kelp::xml_ifstream in;
+            in.open(path(c.name).c_str());
+            opened = !in.fail();
+            std::getline(in, text);
+        }));
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(text, c.opens ? "<a/>" : "");
+    }
+    ::close(listener);
 }
