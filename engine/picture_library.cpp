@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 
@@ -39,7 +40,13 @@ struct TagDeleter {
 void PictureLibrary::Initialise()
 {
     static std::once_flag once;
-    std::call_once(once, [] { FreeImage_SetOutputMessage(ReportLibraryMessage); });
+    std::call_once(once, [] {
+        FreeImage_SetOutputMessage(ReportLibraryMessage);
+        // Blocks of 1 MB and more (pictures, their scaled copies) are mapped on their own, so
+        // that freeing one gives its memory back. Left to itself, glibc raises that threshold to
+        // the size of the first such block freed and keeps tens of megabytes of freed pictures.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    });
 }
 
 bool PictureLibrary::IsAcceptedFormat(FREE_IMAGE_FORMAT format)

@@ -259,6 +259,8 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
             picture->processedOk = false;
             window.AppendLog("Error processing " + record->fileName);
         }
+        // The pictures go before the next one loads, even while the worker still holds the record.
+        record->FreeBitmaps();
         inFlight.erase(entry); // frees the record, unless its worker has not let go of it yet
         Sleep(kPicturePauseMs);
     }
