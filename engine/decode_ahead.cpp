@@ -56,7 +56,8 @@ struct DecodeAhead::Impl {
     unsigned decoderCount;
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::string> wanted;      // what comes next, in order
+    std::string current;                  // loaded by the caller now: kept when held, never started
+    std::vector<std::string> wanted;      // what comes after it, in order
     std::map<std::string, Entry> entries; // decoded, or being decoded for the current list
     unsigned decoding = 0;                // decodings in progress, dropped ones included
     std::uint64_t tickets = 0;
@@ -95,7 +96,8 @@ void DecodeAhead::Impl::StartLocked()
     if (!threads.empty())
         return;
     for (unsigned i = 0; i < decoderCount; ++i) {
-        decoders.push_back(std::make_unique<PictureDecoder>(decoderPath));
+        decoders.push_back(
+            std::make_unique<PictureDecoder>(decoderPath, PictureDecoder::kDefaultTimeLimit, PictureDecoder::Mode::Lean));
         threads.emplace_back([this, &decoder = *decoders.back()] { Work(decoder); });
     }
 }
@@ -168,7 +170,8 @@ void DecodeAhead::Expect(const std::vector<std::string> &paths)
     std::vector<FIBITMAP *> dropped;
     {
         const std::lock_guard<std::mutex> lock(impl->mutex);
-        impl->wanted = paths;
+        impl->current = paths.empty() ? std::string() : paths.front();
+        impl->wanted.assign(paths.begin() + (paths.empty() ? 0 : 1), paths.end());
         for (auto entry = impl->entries.begin(); entry != impl->entries.end();) {
             const auto next = std::next(entry);
             if (std::find(paths.begin(), paths.end(), entry->first) == paths.end())
@@ -194,7 +197,9 @@ bool DecodeAhead::Take(const std::string &path, FIBITMAP *&bitmap)
     {
         std::unique_lock<std::mutex> lock(impl->mutex);
         const auto listed = std::find(impl->wanted.begin(), impl->wanted.end(), path);
-        if (listed != impl->wanted.end())
+        if (path == impl->current)
+            impl->current.clear();
+        else if (listed != impl->wanted.end())
             impl->wanted.erase(listed);
         impl->changed.wait(lock, [&] {
             const auto entry = impl->entries.find(path);

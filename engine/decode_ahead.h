@@ -17,7 +17,7 @@ class DecodeAhead {
 public:
     // Pictures decoded or being decoded ahead at most: each holds one decoded picture.
     static constexpr unsigned kDefaultDepth = 2;
-    static constexpr unsigned kDefaultDecoders = 1;
+    static constexpr unsigned kDefaultDecoders = 2;
 
     // No decoder is started before the first Expect.
     explicit DecodeAhead(std::string decoderPath, unsigned depth = kDefaultDepth,
@@ -31,9 +31,10 @@ public:
 
     unsigned Depth() const;
 
-    // The pictures that come next, in order (full paths as they will be loaded); replaces the
-    // earlier list. Results for pictures no longer in the list are dropped, and the first
-    // Depth() of the list are decoded.
+    // The picture the caller loads now and those that come after it, in order (full paths as they
+    // will be loaded); replaces the earlier list. Results for pictures no longer in the list are
+    // dropped. The first is kept when it was decoded ahead but not started otherwise (the caller
+    // is about to decode it); the others are decoded in order, Depth() at a time.
     void Expect(const std::vector<std::string> &paths);
     // Drops the list and every result; a picture being decoded is dropped when it arrives.
     void Drop();

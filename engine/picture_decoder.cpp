@@ -185,6 +185,7 @@ std::vector<std::string> DecoderEnvironment()
 struct PictureDecoder::Impl {
     std::string decoderPath;
     std::chrono::milliseconds timeLimit;
+    Mode mode = Mode::Quick;
     std::mutex mutex;
     std::atomic<pid_t> pid = 0;
     pid_t owner = 0; // the process that started the decoder; a forked child must not end it
@@ -230,7 +231,8 @@ bool PictureDecoder::Impl::Start()
     posix_spawnattr_setsigmask(&attributes, &noSignals);
     posix_spawnattr_setsigdefault(&attributes, &allSignals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char *argv[] = {decoderPath.data(), nullptr};
+    char lean[] = "--lean";
+    char *argv[] = {decoderPath.data(), mode == Mode::Lean ? lean : nullptr, nullptr};
     std::vector<std::string> environment = DecoderEnvironment();
     std::vector<char *> envp;
     for (auto &entry : environment)
@@ -279,6 +281,7 @@ FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
     unread = false;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     BitmapPtr early; // allocated from the decoder's hint while it decodes
+    bool hinted = false;
     ssize_t received;
     msghdr header{};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
@@ -323,12 +326,14 @@ FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
             std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
 
         decoder_protocol::Shape shape{};
-        if (received != static_cast<ssize_t>(sizeof shape) || pixelsFd >= 0 || early)
+        if (received != static_cast<ssize_t>(sizeof shape) || pixelsFd >= 0 || hinted)
             break;
         std::memcpy(&shape, message.data(), sizeof shape);
         if (shape.magic != decoder_protocol::kShapeMagic)
             break;
-        early = AllocateShape(shape.imageType, shape.width, shape.height, shape.bpp, shape.redMask, shape.greenMask,
+        hinted = true;
+        if (mode == Mode::Quick)
+            early = AllocateShape(shape.imageType, shape.width, shape.height, shape.bpp, shape.redMask, shape.greenMask,
                               shape.blueMask);
     }
     const UniqueFd pixels(pixelsFd);
@@ -358,11 +363,12 @@ FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
     return bitmap;
 }
 
-PictureDecoder::PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit)
+PictureDecoder::PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit, Mode mode)
     : impl(std::make_unique<Impl>())
 {
     impl->decoderPath = std::move(decoderPath);
     impl->timeLimit = timeLimit;
+    impl->mode = mode;
 }
 
 PictureDecoder::~PictureDecoder()

@@ -15,8 +15,14 @@ class PictureDecoder {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
 
+    // Quick: the decoder keeps its pixel buffer from picture to picture, and this side allocates
+    // the bitmap from the picture's header while the pixels are still being decoded. Lean: neither,
+    // which holds a decoded picture's worth less at each end; for decoding in the background.
+    enum class Mode { Quick, Lean };
+
     // The decoder is started on the first request, not here.
-    explicit PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+    explicit PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit = kDefaultTimeLimit,
+                            Mode mode = Mode::Quick);
     ~PictureDecoder(); // ends the decoder
     PictureDecoder(const PictureDecoder &) = delete;
     PictureDecoder &operator=(const PictureDecoder &) = delete;

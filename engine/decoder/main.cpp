@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -29,6 +30,9 @@ using decoder_protocol::WriteAll;
 constexpr rlim_t kAddressSpaceLimit = 4ULL << 30;
 // The pixel buffer is kept between pictures up to this size; a bigger one is given back.
 constexpr std::size_t kKeptBytes = 256U << 20;
+// A decoder idle this long gives its buffer back as well: while the program decodes in its other
+// decoders, this one would hold a picture's worth for nothing.
+constexpr int kIdleReleaseMs = 1000;
 
 void LimitResources()
 {
@@ -96,7 +100,6 @@ public:
 
     int Descriptor() const { return fd; }
 
-private:
     void Release()
     {
         if (fd >= 0)
@@ -105,6 +108,7 @@ private:
         capacity = 0;
     }
 
+private:
     int fd = -1;
     off_t capacity = 0;
 };
@@ -193,14 +197,19 @@ bool SendReply(FIBITMAP *bitmap, PixelBuffer &buffer)
 
 } // namespace
 
-int main()
+// "--lean": the pixel buffer is given back after every picture (PictureDecoder::Mode::Lean).
+int main(int argc, char **argv)
 {
+    const bool lean = argc > 1 && std::strcmp(argv[1], "--lean") == 0;
     LimitResources();
     WatchParent();
     PictureLibrary::Initialise();
     std::vector<char> request(sizeof(decoder_protocol::Request) + decoder_protocol::kMaxPathBytes);
     PixelBuffer buffer;
     for (;;) {
+        pollfd next{kSocketFd, POLLIN, 0};
+        if (poll(&next, 1, kIdleReleaseMs) == 0)
+            buffer.Release();
         ssize_t received;
         do {
             received = recv(kSocketFd, request.data(), request.size(), 0);
@@ -219,7 +228,10 @@ int main()
         const bool sent = SendReply(bitmap, buffer);
         if (bitmap)
             FreeImage_Unload(bitmap);
-        buffer.ReleaseIfLarge();
+        if (lean)
+            buffer.Release();
+        else
+            buffer.ReleaseIfLarge();
         if (!sent)
             return 1;
     }

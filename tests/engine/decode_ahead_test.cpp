@@ -73,7 +73,7 @@ TEST_P(AheadChange, ResultIsTakenOnlyForTheFileAsItWas)
 {
     DecodeAhead ahead(PictureDecoder::DefaultDecoderPath());
     const std::string path = Picture("a.png");
-    ahead.Expect({path});
+    ahead.Expect({Picture("now.png"), path}); // the first is the one the caller loads itself
     WaitDecoded(ahead, 1);
     ASSERT_EQ(ahead.Held(), 1u);
 
@@ -131,21 +131,22 @@ INSTANTIATE_TEST_SUITE_P(Changes, AheadChange, ::testing::ValuesIn(kChanges),
 TEST_F(Ahead, DepthBoundsWhatIsHeldAndTakingMakesRoom)
 {
     DecodeAhead ahead(PictureDecoder::DefaultDecoderPath(), 2);
-    const std::vector<std::string> paths = {Picture("a.png"), Picture("b.png"), Picture("c.png"), Picture("d.png")};
-    ahead.Expect(paths);
+    const std::string now = Picture("now.png"), a = Picture("a.png"), b = Picture("b.png"), c = Picture("c.png");
+    ahead.Expect({now, a, b, c});
     WaitDecoded(ahead, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // room for a wrong third one
     EXPECT_EQ(ahead.Held(), 2u);
     EXPECT_EQ(ahead.Decoded(), 2u);
-
     FIBITMAP *taken = nullptr;
-    ASSERT_TRUE(ahead.Take(paths[0], taken));
+    EXPECT_FALSE(ahead.Take(now, taken)); // the caller's own picture is never started
+
+    ASSERT_TRUE(ahead.Take(a, taken));
     FreeImage_Unload(taken);
     WaitDecoded(ahead, 3);
     FIBITMAP *later = nullptr;
-    ASSERT_TRUE(ahead.Take(paths[2], later)); // c, the next one wanted after b
-    const Bitmap c(later);
-    EXPECT_EQ(Quarters(c.get()), "RGBW");
+    ASSERT_TRUE(ahead.Take(c, later)); // the next one wanted after b
+    const Bitmap decoded(later);
+    EXPECT_EQ(Quarters(decoded.get()), "RGBW");
 }
 
 TEST_F(Ahead, NotExpectedIsNotDecodedAhead)
@@ -163,10 +164,10 @@ TEST_F(Ahead, ChangedListAndDropLetGoOfResults)
 {
     DecodeAhead ahead(PictureDecoder::DefaultDecoderPath(), 2);
     const std::string a = Picture("a.png"), b = Picture("b.png"), c = Picture("c.png");
-    ahead.Expect({a, b});
+    ahead.Expect({Picture("now.png"), a, b});
     WaitDecoded(ahead, 2);
 
-    ahead.Expect({b, c}); // a is no longer wanted: dropped; c decodes in its place
+    ahead.Expect({b, c}); // a is no longer wanted: dropped; b, loaded now, is kept; c decodes
     WaitDecoded(ahead, 3);
     FIBITMAP *taken = nullptr;
     EXPECT_FALSE(ahead.Take(a, taken));
@@ -183,7 +184,7 @@ TEST_F(Ahead, ChangedListAndDropLetGoOfResults)
 TEST(AheadShutdown, DestroyingDoesNotWaitOutAPictureThatNeverArrives)
 {
     auto ahead = std::make_unique<DecodeAhead>(GALVIZER_FAKE_DECODER); // the decoder's limit is 30 s
-    ahead->Expect({"/never-answers"});
+    ahead->Expect({"/valid", "/never-answers"});
     ASSERT_TRUE(WaitFor([&] { return ahead->Held() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the request is in the decoder
 
