@@ -1,8 +1,9 @@
 // A whole album run (thumbnails 100 at quality 30, full size 1024 at 90) at 1, 2 and 4 workers,
 // with and without decoding ahead: pictures per second, the share of the run's own pauses, the
 // peak memory of program and decoders together against (workers + 3) x decoded picture + 150 MB,
-// and the longest stretch in which the user-interface thread processed no events, with how much
-// of it was the run's own pauses.
+// and the longest stretch in which the user-interface thread processed no events, with the most
+// any stretch lasted beyond the run's own pauses inside it, over the whole run and after the
+// stretch of the Go click (which loads the first pictures before anything can be ahead).
 //
 // Usage: bench_album_run [FOLDER]
 //   FOLDER: photographs to run over (every file in it, by name); without one, 48 pictures of
@@ -270,8 +271,8 @@ int main(int argc, char **argv)
     CountingClock clock;
     SetClock(&clock);
     MemorySampler memory;
-    std::printf("%-6s %-8s %8s %8s %9s %10s %10s %12s %12s %7s\n", "ahead", "workers", "wall s", "pict/s", "pauses %",
-                "peak MB", "bound MB", "longest gap", "gap-pauses", "errors");
+    std::printf("%-6s %-8s %8s %8s %9s %10s %10s %12s %12s %12s %7s\n", "ahead", "workers", "wall s", "pict/s",
+                "pauses %", "peak MB", "bound MB", "longest gap", "gap-pauses", "after Go", "errors");
     for (const bool decodeAhead : {true, false}) {
         for (const unsigned workers : {1u, 2u, 4u}) {
             const std::string output = root + "out-" + std::to_string(workers) + (decodeAhead ? "-ahead" : "");
@@ -293,18 +294,24 @@ int main(int argc, char **argv)
             QElapsedTimer sinceTick;
             qint64 longestGapMs = 0;
             double worstBeyondPausesMs = 0;
+            double worstAfterGoMs = 0; // the same, leaving out the stretch of the Go click
             long long pausedAtTick = 0;
+            bool started = false;
+            bool goStretchSeen = false;
             QTimer ticker;
             ticker.setTimerType(Qt::PreciseTimer);
             ticker.setInterval(1);
             QObject::connect(&ticker, &QTimer::timeout, [&] {
                 const qint64 gap = sinceTick.restart();
                 const long long paused = clock.pausedUs;
+                const double beyond = static_cast<double>(gap) - static_cast<double>(paused - pausedAtTick) / 1000.0;
                 longestGapMs = std::max(longestGapMs, gap);
-                worstBeyondPausesMs = std::max(worstBeyondPausesMs, gap - (paused - pausedAtTick) / 1000.0);
+                worstBeyondPausesMs = std::max(worstBeyondPausesMs, beyond);
+                if (goStretchSeen)
+                    worstAfterGoMs = std::max(worstAfterGoMs, beyond);
+                goStretchSeen = goStretchSeen || started;
                 pausedAtTick = paused;
             });
-            bool started = false;
             QElapsedTimer wall;
             memory.TakePeakMb();
             QTimer::singleShot(0, [&] {
@@ -323,11 +330,11 @@ int main(int argc, char **argv)
                 return line.rfind("Processed ", 0) != 0;
             });
 
-            std::printf("%-6s %-8u %8.2f %8.2f %8.1f%% %10.0f %10.0f %9lld ms %9.0f ms %7ld\n", decodeAhead ? "yes" : "no",
-                        workers, seconds, static_cast<double>(paths.size()) / seconds,
+            std::printf("%-6s %-8u %8.2f %8.2f %8.1f%% %10.0f %10.0f %9lld ms %9.0f ms %9.0f ms %7ld\n",
+                        decodeAhead ? "yes" : "no", workers, seconds, static_cast<double>(paths.size()) / seconds,
                         100.0 * (static_cast<double>(clock.pausedUs) / 1e6) / seconds, peakMb,
                         (workers + 3) * pictureMb + 150, static_cast<long long>(longestGapMs), worstBeyondPausesMs,
-                        errors);
+                        worstAfterGoMs, errors);
             std::fflush(stdout);
         }
     }
