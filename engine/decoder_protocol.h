@@ -13,10 +13,12 @@ namespace decoder_protocol {
 
 // The decoder finds its end of the socket pair here.
 constexpr int kSocketFd = 3;
+// And here the reading end of a pipe whose writing end only the program holds: when the program
+// ends, however it ends, the pipe's hang-up has the kernel kill the decoder, stopped or not.
+constexpr int kLifelineFd = 4;
 
 constexpr std::uint32_t kRequestMagic = 0x47445251; // "GDRQ"
 constexpr std::uint32_t kReplyMagic = 0x47445250;   // "GDRP"
-constexpr std::uint32_t kShapeMagic = 0x47445348;   // "GDSH"
 constexpr std::uint32_t kMaxPathBytes = 4096;
 // Each caption is cut (at a character boundary) to this many bytes so a reply stays small.
 constexpr std::uint32_t kMaxCaptionBytes = 16384;
@@ -28,22 +30,9 @@ struct Request {
     std::uint32_t pathBytes;
 };
 
-// Sent before the reply when the picture's header tells what the upright picture will be, so
-// that the program allocates its bitmap while the decoder decodes. Only a hint: the reply is
-// checked on its own.
-struct Shape {
-    std::uint32_t magic;
-    std::int32_t imageType; // FREE_IMAGE_TYPE
-    std::uint32_t width;
-    std::uint32_t height;
-    std::uint32_t bpp;
-    std::uint32_t redMask;
-    std::uint32_t greenMask;
-    std::uint32_t blueMask;
-};
-
 // Followed, in the same message, by the caption texts one after the other. When loaded is 1 a
-// memfd rides along (SCM_RIGHTS) holding pixelBytes bytes of bits (bottom-up rows of `pitch`
+// picture of at most 8 bits per channel (imageType FIT_BITMAP) follows: a memfd rides along
+// (SCM_RIGHTS) holding pixelBytes bytes of bits (bottom-up rows of `pitch`
 // bytes), then paletteColors RGBQUADs, then transparencyCount bytes of transparency table.
 struct Reply {
     std::uint32_t magic;

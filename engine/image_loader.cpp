@@ -4,43 +4,171 @@
 #include "engine/picture_decoder.h"
 #include "engine/picture_library.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-bool WithinPixelLimit(unsigned long long width, unsigned long long height)
+struct BitmapDeleter {
+    void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+// A picture file opened once: every read of the library goes through this descriptor. Bytes
+// past the end of the file (or that cannot be read) read as zeros, so that a loader that uses a
+// header it could not fill always sees the same bytes, whatever ran in this process before.
+class PictureFile {
+public:
+    // Opens only a regular file (a link to one counts), without ever waiting on a FIFO.
+    explicit PictureFile(const char *path)
+    {
+        fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat info {};
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~PictureFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PictureFile(const PictureFile &) = delete;
+    PictureFile &operator=(const PictureFile &) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // The library's reading interface over this file, from its start.
+    FreeImageIO *Io()
+    {
+        position_ = 0;
+        return &io_;
+    }
+    fi_handle Handle() { return this; }
+
+    // Reads `size` bytes at `offset`; false when the file is shorter.
+    bool ReadAt(off_t offset, void *buffer, std::size_t size)
+    {
+        position_ = offset;
+        return Read(buffer, size) == size;
+    }
+
+    // Skips `size` bytes.
+    void Skip(std::size_t size) { position_ += static_cast<off_t>(size); }
+
+    // The next byte, or -1 at the end of the file.
+    int Next()
+    {
+        unsigned char c = 0;
+        return Read(&c, 1) == 1 ? c : -1;
+    }
+
+private:
+    std::size_t Read(void *buffer, std::size_t size)
+    {
+        std::size_t got = 0;
+        auto *bytes = static_cast<unsigned char *>(buffer);
+        while (got < size && position_ >= 0) {
+            const ssize_t n = ::pread(fd_, bytes + got, size - got, position_);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+            position_ += n;
+        }
+        if (got < size)
+            std::memset(bytes + got, 0, size - got);
+        return got;
+    }
+
+    static unsigned DLL_CALLCONV ReadProc(void *buffer, unsigned size, unsigned count, fi_handle handle)
+    {
+        if (size == 0 || count == 0)
+            return 0;
+        auto *file = static_cast<PictureFile *>(handle);
+        const std::size_t wanted = 1ULL * size * count;
+        return static_cast<unsigned>(file->Read(buffer, wanted) / size);
+    }
+
+    static int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin)
+    {
+        auto *file = static_cast<PictureFile *>(handle);
+        off_t base = 0;
+        if (origin == SEEK_CUR) {
+            base = file->position_;
+        } else if (origin == SEEK_END) {
+            struct stat info {};
+            if (::fstat(file->fd_, &info) != 0)
+                return -1;
+            base = info.st_size;
+        } else if (origin != SEEK_SET) {
+            return -1;
+        }
+        if (offset < 0 && base < -static_cast<off_t>(offset))
+            return -1;
+        file->position_ = base + offset;
+        return 0;
+    }
+
+    static long DLL_CALLCONV TellProc(fi_handle handle) { return static_cast<long>(static_cast<PictureFile *>(handle)->position_); }
+
+    int fd_ = -1;
+    off_t position_ = 0;
+    FreeImageIO io_{ReadProc, nullptr, SeekProc, TellProc};
+};
+
+// Bytes of the bits of a bitmap of that size: rows padded to 32 bits.
+unsigned long long BitsBytes(unsigned long long width, unsigned long long height, unsigned bpp)
 {
-    return width > 0 && height > 0 && width * height <= PictureLibrary::kMaxPixels;
+    return (width * bpp + 31) / 32 * 4 * height;
+}
+
+bool WithinLimits(unsigned long long width, unsigned long long height, unsigned bpp)
+{
+    return width > 0 && height > 0 && width * height <= PictureLibrary::kMaxPixels
+        && BitsBytes(width, height, bpp) <= PictureLibrary::kMaxBitmapBytes;
 }
 
 unsigned ReadLe16(const unsigned char *bytes) { return bytes[0] | (bytes[1] << 8); }
 
 // The GIF loader cannot load a header alone, so the first frame's size is read here: a few bytes
 // can claim 65535 x 65535 pixels. (The logical screen is not allocated when loading frame 0.)
-bool GifWithinPixelLimit(const char *path)
+// Frame 0 loads as 8 bits per pixel.
+bool GifWithinLimits(PictureFile &file)
 {
-    std::ifstream in(path, std::ios::binary);
     std::array<unsigned char, 13> header{};
-    if (!in.read(reinterpret_cast<char *>(header.data()), header.size())
-        || std::memcmp(header.data(), "GIF", 3) != 0)
+    if (!file.ReadAt(0, header.data(), header.size()) || std::memcmp(header.data(), "GIF", 3) != 0)
         return false;
     if (header[10] & 0x80) // global colour table
-        in.ignore(3 << ((header[10] & 7) + 1));
+        file.Skip(3U << ((header[10] & 7) + 1));
     for (;;) {
-        const int block = in.get();
+        const int block = file.Next();
         if (block == 0x2C) { // image descriptor: left, top, width, height
             std::array<unsigned char, 8> frame{};
-            return in.read(reinterpret_cast<char *>(frame.data()), frame.size())
-                && WithinPixelLimit(ReadLe16(&frame[4]), ReadLe16(&frame[6]));
+            for (auto &byte : frame) {
+                const int c = file.Next();
+                if (c < 0)
+                    return false;
+                byte = static_cast<unsigned char>(c);
+            }
+            return WithinLimits(ReadLe16(&frame[4]), ReadLe16(&frame[6]), 8);
         }
-        if (block != 0x21 || in.get() == EOF) // anything but an extension: no frame to load
+        if (block != 0x21 || file.Next() < 0) // anything but an extension: no frame to load
             return false;
-        for (int size = in.get(); size > 0; size = in.get()) // the extension's sub-blocks
-            in.ignore(size);
-        if (!in)
+        int size;
+        while ((size = file.Next()) > 0) // the extension's sub-blocks, up to the empty one
+            file.Skip(static_cast<std::size_t>(size));
+        if (size < 0)
             return false;
     }
 }
@@ -62,23 +190,84 @@ std::uint16_t ExifOrientation(FIBITMAP *bitmap)
     return orientation;
 }
 
-bool HeaderWithinPixelLimit(FREE_IMAGE_FORMAT format, const char *path,
-                            const std::function<void(FIBITMAP *, bool)> &onHeader)
+bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file)
 {
     if (format == FIF_GIF)
-        return GifWithinPixelLimit(path);
+        return GifWithinLimits(file);
     if (!FreeImage_FIFSupportsNoPixels(format))
         return false;
-    FIBITMAP *header = FreeImage_Load(format, path, FIF_LOAD_NOPIXELS);
-    if (!header)
-        return false;
-    const bool fits = WithinPixelLimit(FreeImage_GetWidth(header), FreeImage_GetHeight(header));
-    if (fits && onHeader) {
-        const std::uint16_t orientation = ExifOrientation(header);
-        onHeader(header, orientation >= 5 && orientation <= 8);
+    const BitmapPtr header(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), FIF_LOAD_NOPIXELS));
+    return header && WithinLimits(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()),
+                                  FreeImage_GetBPP(header.get()));
+}
+
+BYTE ClampToByte(float value)
+{
+    // NaN and values below 0 give 0; values from 1 up give 255.
+    return value > 0.0F ? static_cast<BYTE>(std::min(value, 1.0F) * 255.0F + 0.5F) : 0;
+}
+
+// Floating-point pictures (0 black, 1 white) as 8-bit grey, 24 or 32 bits: the library has no
+// conversion of its own for colour ones.
+FIBITMAP *ConvertFloatTo8BitsPerChannel(FIBITMAP *bitmap)
+{
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+    const unsigned channels = type == FIT_FLOAT ? 1 : type == FIT_RGBF ? 3 : 4;
+    const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+    FIBITMAP *converted = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height),
+                                             static_cast<int>(8 * channels), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                             FI_RGBA_BLUE_MASK);
+    if (!converted)
+        return nullptr;
+    if (channels == 1) {
+        RGBQUAD *palette = FreeImage_GetPalette(converted);
+        for (unsigned i = 0; i < 256; ++i)
+            palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
     }
-    FreeImage_Unload(header);
-    return fits;
+    // The float pixels' channels are red, green, blue(, alpha); a bitmap's bytes follow FI_RGBA_*.
+    const unsigned order[4] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, FI_RGBA_ALPHA};
+    for (unsigned y = 0; y < height; ++y) {
+        const auto *in = reinterpret_cast<const float *>(FreeImage_GetScanLine(bitmap, static_cast<int>(y)));
+        BYTE *out = FreeImage_GetScanLine(converted, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, in += channels, out += channels)
+            for (unsigned c = 0; c < channels; ++c)
+                out[channels == 1 ? 0 : order[c]] = ClampToByte(in[c]);
+    }
+    return converted;
+}
+
+// Pictures of more than 8 bits per channel as 8-bit grey, 24 or 32 bits, the forms the program
+// scales and saves; the same bitmap when it is one of those already, null when it cannot be done.
+FIBITMAP *ConvertTo8BitsPerChannel(FIBITMAP *bitmap)
+{
+    FIBITMAP *converted = nullptr;
+    switch (FreeImage_GetImageType(bitmap)) {
+    case FIT_BITMAP:
+        return bitmap;
+    case FIT_UINT16:
+        converted = FreeImage_ConvertTo8Bits(bitmap); // the high byte
+        break;
+    case FIT_RGB16:
+        converted = FreeImage_ConvertTo24Bits(bitmap);
+        break;
+    case FIT_RGBA16:
+        converted = FreeImage_ConvertTo32Bits(bitmap);
+        break;
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF:
+        converted = ConvertFloatTo8BitsPerChannel(bitmap);
+        break;
+    default: // signed, 32-bit, double and complex samples: their range is stretched to 0-255
+        converted = FreeImage_ConvertToStandardType(bitmap, TRUE);
+        break;
+    }
+    if (converted) {
+        FreeImage_CloneMetadata(converted, bitmap);
+        FreeImage_SetDotsPerMeterX(converted, FreeImage_GetDotsPerMeterX(bitmap));
+        FreeImage_SetDotsPerMeterY(converted, FreeImage_GetDotsPerMeterY(bitmap));
+    }
+    return converted;
 }
 
 } // namespace
@@ -88,25 +277,33 @@ FIBITMAP *LoadImageFile(const char *path)
     return DecodeAhead::Shared().Load(path, PictureDecoder::Shared());
 }
 
-FIBITMAP *LoadImageFileInProcess(const char *path, const std::function<void(FIBITMAP *, bool)> &onHeader)
+FIBITMAP *LoadImageFileInProcess(const char *path)
 {
     PictureLibrary::Initialise();
     if (!path)
         return nullptr;
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+    PictureFile file(path);
+    if (!file.IsOpen())
+        return nullptr;
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(file.Io(), file.Handle(), 0);
     if (format == FIF_UNKNOWN) {
         format = FreeImage_GetFIFFromFilename(path);
         if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
             return nullptr;
     }
-    if (!PictureLibrary::IsAcceptedFormat(format) || !HeaderWithinPixelLimit(format, path, onHeader))
+    if (!PictureLibrary::IsAcceptedFormat(format) || !HeaderWithinLimits(format, file))
         return nullptr;
-    FIBITMAP *loaded = FreeImage_Load(format, path, 0);
+    BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), 0));
+    if (!loaded || !FreeImage_HasPixels(loaded.get()))
+        return nullptr;
+    FIBITMAP *standard = ConvertTo8BitsPerChannel(loaded.get());
+    if (standard != loaded.get())
+        loaded.reset(standard); // the wide original is freed before the turn needs room
     if (!loaded)
         return nullptr;
-    FIBITMAP *upright = ApplyExifOrientation(loaded);
-    if (upright != loaded)
-        FreeImage_Unload(loaded);
+    FIBITMAP *upright = ApplyExifOrientation(loaded.get());
+    if (upright == loaded.get())
+        return loaded.release();
     return upright;
 }
 

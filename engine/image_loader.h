@@ -3,8 +3,6 @@
 
 #include <FreeImage.h>
 
-#include <functional>
-
 // Decodes the picture in the shared decoder process (PictureDecoder), so that a file that crashes
 // the library costs only that picture, or takes it from DecodeAhead::Shared() when it was decoded
 // ahead from the file as it still is. The answer is owned by the caller (FreeImage_Unload) and
@@ -12,13 +10,12 @@
 // null when the picture cannot be loaded. Thread-safe; meant for the user-interface thread.
 FIBITMAP *LoadImageFile(const char *path);
 
-// The decoding itself, in this process: format from the contents, else from the name; only
-// accepted formats; pictures above PictureLibrary::kMaxPixels refused from their header; turned
-// upright. Unsafe on hostile files: only the decoder process and benchmarks call it.
-// `onHeader`, when given, is called before the pixels are decoded with the picture's header
-// (a bitmap without pixels) and whether the picture will be turned by a quarter.
-FIBITMAP *LoadImageFileInProcess(const char *path,
-                                 const std::function<void(FIBITMAP *header, bool quarterTurn)> &onHeader = {});
+// The decoding itself, in this process: only a regular file, opened without waiting; format from
+// the contents, else from the name; only accepted formats; pictures above PictureLibrary's pixel
+// or byte limit refused from their header; bytes past the end of the file read as zeros; more than
+// 8 bits per channel brought down to 8-bit grey, 24 or 32 bits; turned upright. Unsafe on hostile
+// files: only the decoder process and benchmarks call it.
+FIBITMAP *LoadImageFileInProcess(const char *path);
 
 // The same bitmap (possibly mirrored in place), a new turned bitmap (the caller then frees the
 // old one) or null when a turn failed. Reads "Orientation" only as a SHORT with a count of 1 or more.

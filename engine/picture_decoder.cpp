@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,65 +52,30 @@ struct BitmapDeleter {
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
-// Bits per pixel of every pixel type the program accepts; 0 for the rest.
-unsigned BitsPerPixel(FREE_IMAGE_TYPE type, unsigned bpp)
+// A new bitmap of the reply's shape when it is one the decoder may send (at most 8 bits per
+// channel, within the pixel and byte limits), else null.
+BitmapPtr AllocateShape(const Reply &reply)
 {
-    switch (type) {
-    case FIT_BITMAP:
-        return (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32) ? bpp : 0;
-    case FIT_UINT16:
-    case FIT_INT16:
-        return 16;
-    case FIT_UINT32:
-    case FIT_INT32:
-    case FIT_FLOAT:
-        return 32;
-    case FIT_RGB16:
-        return 48;
-    case FIT_DOUBLE:
-    case FIT_RGBA16:
-        return 64;
-    case FIT_RGBF:
-        return 96;
-    case FIT_COMPLEX:
-    case FIT_RGBAF:
-        return 128;
-    default:
-        return 0;
-    }
-}
-
-// A new bitmap of that shape when it is one the program accepts, else null.
-BitmapPtr AllocateShape(std::int32_t imageType, std::uint32_t width, std::uint32_t height, std::uint32_t bpp,
-                        std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
-{
-    const auto type = static_cast<FREE_IMAGE_TYPE>(imageType);
-    const unsigned long long pixels = 1ULL * width * height;
-    if (BitsPerPixel(type, bpp) == 0 || bpp != BitsPerPixel(type, bpp) || pixels == 0
-        || pixels > PictureLibrary::kMaxPixels)
+    const unsigned bpp = reply.bpp;
+    const unsigned long long pixels = 1ULL * reply.width * reply.height;
+    const unsigned long long bytes = (1ULL * reply.width * bpp + 31) / 32 * 4 * reply.height;
+    if (reply.imageType != FIT_BITMAP || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        || pixels == 0 || pixels > PictureLibrary::kMaxPixels || bytes > PictureLibrary::kMaxBitmapBytes)
         return nullptr;
-    return BitmapPtr(FreeImage_AllocateT(type, static_cast<int>(width), static_cast<int>(height), static_cast<int>(bpp),
-                                         redMask, greenMask, blueMask));
+    return BitmapPtr(FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(reply.width), static_cast<int>(reply.height),
+                                         static_cast<int>(bpp), reply.redMask, reply.greenMask, reply.blueMask));
 }
 
-bool HasShape(FIBITMAP *bitmap, const Reply &reply)
+// Rebuilds the decoded picture from a reply and its memfd. Everything the decoder sent is
+// checked against what this process allocated before it is used. Null for a reply that does not
+// describe a sound picture. The bitmap is allocated only now that the picture is here, and the
+// pixels are read into it, so that this process holds one copy of them.
+FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionText)
 {
-    return FreeImage_GetImageType(bitmap) == reply.imageType && FreeImage_GetWidth(bitmap) == reply.width
-        && FreeImage_GetHeight(bitmap) == reply.height && FreeImage_GetBPP(bitmap) == reply.bpp
-        && FreeImage_GetRedMask(bitmap) == reply.redMask && FreeImage_GetGreenMask(bitmap) == reply.greenMask
-        && FreeImage_GetBlueMask(bitmap) == reply.blueMask;
-}
-
-// Rebuilds the decoded picture from a reply and its memfd, in `early` when that bitmap has the
-// reply's shape. Everything the decoder sent is checked against what this process allocated
-// before it is used. Null for a reply that does not describe a sound picture.
-FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionText, BitmapPtr early)
-{
-    BitmapPtr bitmap = early && HasShape(early.get(), reply)
-                         ? std::move(early)
-                         : AllocateShape(reply.imageType, reply.width, reply.height, reply.bpp, reply.redMask,
-                                         reply.greenMask, reply.blueMask);
-    if (pixelsFd < 0 || !bitmap)
+    if (pixelsFd < 0)
+        return nullptr;
+    BitmapPtr bitmap = AllocateShape(reply);
+    if (!bitmap)
         return nullptr;
     const unsigned bpp = reply.bpp;
     const bool palettised = reply.imageType == FIT_BITMAP && bpp <= 8;
@@ -126,16 +91,12 @@ FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionTex
         || static_cast<unsigned long long>(info.st_size) < pixelBytes + paletteBytes + reply.transparencyCount)
         return nullptr;
 
-    // Mapped only when it is a memfd the decoder can no longer shrink under us (that would
-    // raise SIGBUS here); anything else answers -1.
+    // Only a memfd the decoder can no longer shrink under us; anything else answers -1.
     const int seals = fcntl(pixelsFd, F_GET_SEALS);
     if (seals < 0 || (seals & F_SEAL_SHRINK) == 0)
         return nullptr;
-    void *mapped = mmap(nullptr, pixelBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, pixelsFd, 0);
-    if (mapped == MAP_FAILED)
+    if (!ReadExactly(pixelsFd, FreeImage_GetBits(bitmap.get()), pixelBytes, 0))
         return nullptr;
-    std::memcpy(FreeImage_GetBits(bitmap.get()), mapped, pixelBytes);
-    munmap(mapped, pixelBytes);
     off_t offset = static_cast<off_t>(pixelBytes);
     if (paletteBytes && !ReadExactly(pixelsFd, FreeImage_GetPalette(bitmap.get()), paletteBytes, offset))
         return nullptr;
@@ -180,9 +141,63 @@ std::vector<std::string> DecoderEnvironment()
     return environment;
 }
 
+// Moves a descriptor above those the decoder is given (kSocketFd, kLifelineFd), so that no dup2
+// onto them overwrites another one or keeps close-on-exec set.
+int AboveDecoderFds(int fd)
+{
+    if (fd < 0 || fd > decoder_protocol::kLifelineFd)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, decoder_protocol::kLifelineFd + 1);
+    close(fd);
+    return moved;
+}
+
+// What identifies a file's version: a file that changes is another picture.
+struct FileVersion {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    std::int64_t modifiedSeconds;
+    long modifiedNanoseconds;
+    auto operator<=>(const FileVersion &) const = default;
+};
+
+// Files whose decoding crashed a decoder, ran out of time or was answered with nonsense, in any
+// decoder of this process (the run decodes ahead in decoders of its own): they are not tried
+// again until they change. Never destroyed, so that a decoder in use at exit can still ask.
+class FailedFiles {
+public:
+    static FailedFiles &Instance()
+    {
+        static auto *files = new FailedFiles;
+        return *files;
+    }
+    bool Contains(const FileVersion &version)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return versions.count(version) != 0;
+    }
+    void Add(const FileVersion &version)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        versions.insert(version);
+    }
+
+private:
+    std::mutex mutex;
+    std::set<FileVersion> versions;
+};
+
 } // namespace
 
 struct PictureDecoder::Impl {
+    enum class Outcome {
+        Answered, // the decoder replied (the picture loaded or not)
+        Unread,   // the decoder ended without reading the request
+        Failed,   // the decoder crashed, ran out of time or answered nonsense on this picture
+        Abandoned, // Shutdown was called
+    };
+
     std::string decoderPath;
     std::chrono::milliseconds timeLimit;
     Mode mode = Mode::Quick;
@@ -190,6 +205,7 @@ struct PictureDecoder::Impl {
     std::atomic<pid_t> pid = 0;
     pid_t owner = 0; // the process that started the decoder; a forked child must not end it
     int socket = -1;
+    int lifeline = -1; // writing end of the decoder's lifeline pipe; never written
     // Readable once Shutdown was called; lives as long as the object.
     int shutdownFd = eventfd(0, EFD_CLOEXEC);
     std::atomic<bool> shuttingDown = false;
@@ -198,23 +214,19 @@ struct PictureDecoder::Impl {
     bool Start();
     void Stop();
     bool Send(const std::string &path);
-    // `unread` is set when the decoder ended without reading the request.
-    FIBITMAP *Receive(bool &unread);
+    FIBITMAP *Receive(Outcome &outcome);
 };
 
 bool PictureDecoder::Impl::Start()
 {
-    int ends[2];
+    int ends[2], pipeEnds[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    // dup2 onto the same number would leave close-on-exec set, so keep the child's end off it.
-    if (ends[1] == decoder_protocol::kSocketFd) {
-        const int moved = fcntl(ends[1], F_DUPFD_CLOEXEC, decoder_protocol::kSocketFd + 1);
-        close(ends[1]);
-        ends[1] = moved;
-    }
-    UniqueFd ours(ends[0]), theirs(ends[1]);
-    if (theirs.get() < 0)
+    UniqueFd ours(AboveDecoderFds(ends[0])), theirs(AboveDecoderFds(ends[1]));
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+    UniqueFd lifelineRead(AboveDecoderFds(pipeEnds[0])), lifelineWrite(AboveDecoderFds(pipeEnds[1]));
+    if (ours.get() < 0 || theirs.get() < 0 || lifelineRead.get() < 0 || lifelineWrite.get() < 0)
         return false;
 
     posix_spawn_file_actions_t actions;
@@ -222,6 +234,7 @@ bool PictureDecoder::Impl::Start()
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_adddup2(&actions, theirs.get(), decoder_protocol::kSocketFd);
+    posix_spawn_file_actions_adddup2(&actions, lifelineRead.get(), decoder_protocol::kLifelineFd);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     // The decoder starts with default signal handling whatever this process has changed.
@@ -247,14 +260,17 @@ bool PictureDecoder::Impl::Start()
     pid = child;
     owner = getpid();
     socket = ours.release();
+    lifeline = lifelineWrite.release();
     return true;
 }
 
 void PictureDecoder::Impl::Stop()
 {
-    if (socket >= 0)
-        close(socket);
-    socket = -1;
+    for (int *fd : {&socket, &lifeline}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
     if (pid > 0 && owner == getpid()) {
         kill(pid, SIGKILL);
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -276,66 +292,51 @@ bool PictureDecoder::Impl::Send(const std::string &path)
     return sent == static_cast<ssize_t>(request.size());
 }
 
-FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
+FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
 {
-    unread = false;
+    outcome = Outcome::Failed;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    BitmapPtr early; // allocated from the decoder's hint while it decodes
-    bool hinted = false;
-    ssize_t received;
-    msghdr header{};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    int pixelsFd = -1;
     for (;;) {
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                Stop(); // too slow: the picture counts as not loadable
-                return nullptr;
-            }
-            pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
-            const int n = poll(ready, 2, static_cast<int>(std::min<long long>(left.count(), 60'000)));
-            if (n > 0 && ready[1].revents) {
-                Stop();
-                return nullptr;
-            }
-            if (n > 0)
-                break;
-            if (n < 0 && errno != EINTR) {
-                Stop();
-                return nullptr;
-            }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            Stop(); // too slow: the picture counts as not loadable
+            return nullptr;
         }
-
-        iovec data{message.data(), message.size()};
-        header = msghdr{};
-        header.msg_iov = &data;
-        header.msg_iovlen = 1;
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        do {
-            received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
-        } while (received < 0 && errno == EINTR);
-        // A socket closed with our request still in its queue reports a reset; one that read it
-        // and then died (crash, abort, kill) reports end of file.
-        unread = received < 0 && errno == ECONNRESET;
-
-        cmsghdr *c = received > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
-        if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
-            std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
-
-        decoder_protocol::Shape shape{};
-        if (received != static_cast<ssize_t>(sizeof shape) || pixelsFd >= 0 || hinted)
+        pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
+        const int n = poll(ready, 2, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+        if (n > 0 && ready[1].revents) {
+            Stop();
+            outcome = Outcome::Abandoned;
+            return nullptr;
+        }
+        if (n > 0)
             break;
-        std::memcpy(&shape, message.data(), sizeof shape);
-        if (shape.magic != decoder_protocol::kShapeMagic)
-            break;
-        hinted = true;
-        if (mode == Mode::Quick)
-            early = AllocateShape(shape.imageType, shape.width, shape.height, shape.bpp, shape.redMask, shape.greenMask,
-                              shape.blueMask);
+        if (n < 0 && errno != EINTR) {
+            Stop();
+            return nullptr;
+        }
     }
+
+    iovec data{message.data(), message.size()};
+    msghdr header{};
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    ssize_t received;
+    do {
+        received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
+    } while (received < 0 && errno == EINTR);
+    // A socket closed with our request still in its queue reports a reset; one that read it
+    // and then died (crash, abort, kill) reports end of file.
+    if (received < 0 && errno == ECONNRESET)
+        outcome = Outcome::Unread;
+    int pixelsFd = -1;
+    cmsghdr *c = received > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
+    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+        std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
     const UniqueFd pixels(pixelsFd);
 
     Reply reply{};
@@ -355,11 +356,16 @@ FIBITMAP *PictureDecoder::Impl::Receive(bool &unread)
         Stop();
         return nullptr;
     }
-    if (!reply.loaded)
+    if (!reply.loaded) {
+        outcome = Outcome::Answered;
         return nullptr;
-    FIBITMAP *bitmap = RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply, std::move(early));
-    if (!bitmap)
+    }
+    FIBITMAP *bitmap = RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply);
+    if (!bitmap) {
         Stop(); // a reply that does not add up: trust this decoder no further
+        return nullptr;
+    }
+    outcome = Outcome::Answered;
     return bitmap;
 }
 
@@ -410,6 +416,14 @@ FIBITMAP *PictureDecoder::Load(const char *path)
     const std::string absolute = std::filesystem::absolute(path, error).string();
     if (error || absolute.size() > decoder_protocol::kMaxPathBytes)
         return nullptr;
+    // Only regular files are pictures (the decoder checks again on the file it opens); and one
+    // that crashed the decoder or ran out of time does so again: both answer at once.
+    struct stat info {};
+    if (stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    const FileVersion version{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    if (FailedFiles::Instance().Contains(version))
+        return nullptr;
     PictureLibrary::Initialise();
     // A decoder that died while idle is found out by the send or by a request it never read;
     // one fresh start is tried then. One that died on the picture gives null.
@@ -420,9 +434,11 @@ FIBITMAP *PictureDecoder::Load(const char *path)
             impl->Stop();
             continue;
         }
-        bool unread = false;
-        FIBITMAP *bitmap = impl->Receive(unread);
-        if (!unread)
+        Impl::Outcome outcome;
+        FIBITMAP *bitmap = impl->Receive(outcome);
+        if (outcome == Impl::Outcome::Failed)
+            FailedFiles::Instance().Add(version);
+        if (outcome != Impl::Outcome::Unread)
             return bitmap;
     }
     return nullptr;

@@ -15,9 +15,9 @@ class PictureDecoder {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
 
-    // Quick: the decoder keeps its pixel buffer from picture to picture, and this side allocates
-    // the bitmap from the picture's header while the pixels are still being decoded. Lean: neither,
-    // which holds a decoded picture's worth less at each end; for decoding in the background.
+    // Quick: the decoder keeps its pixel buffer from picture to picture. Lean: it gives the buffer
+    // back after every picture, so that it holds no picture's worth between pictures; slower
+    // per picture, for decoding in the background.
     enum class Mode { Quick, Lean };
 
     // The decoder is started on the first request, not here.
@@ -32,7 +32,11 @@ public:
     // "galvizer-decoder" beside the running executable, else the path the build gave.
     static std::string DefaultDecoderPath();
 
-    // The decoded picture, owned by the caller, or null when it cannot be loaded.
+    // The decoded picture, owned by the caller, or null when it cannot be loaded. Anything but
+    // a regular file is refused at once. A file whose decoding crashed a decoder, overran the
+    // time limit or was answered with nonsense is refused at once from then on by every decoder
+    // of the process, until it changes (its size or modification time); ordinary failures are
+    // tried again on every call.
     FIBITMAP *Load(const char *path);
 
     // From any thread: the Load in progress and every later one answer null at once, and the

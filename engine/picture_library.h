@@ -28,6 +28,9 @@ public:
 
     // Pictures larger than this are refused before their pixels are allocated.
     static constexpr unsigned long long kMaxPixels = 200'000'000ULL;
+    // Nor may their bits as decoded take more bytes than this: room for a 100-megapixel photo of
+    // 24 bits (a 16-bit-per-channel one of that size is refused).
+    static constexpr unsigned long long kMaxBitmapBytes = 320ULL << 20;
 
     // Installs the output-message handler once; later calls do nothing.
     static void Initialise();

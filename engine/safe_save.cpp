@@ -79,6 +79,19 @@ private:
 
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write)
 {
+    return ReplaceFileWith(path, [&write](const std::string &temporaryPath) {
+        kelp::xml_ofstream out;
+        out.open(temporaryPath.c_str());
+        if (out.fail())
+            return false;
+        write(out);
+        out.close(); // fails when the last buffered bytes cannot be written
+        return !out.fail();
+    });
+}
+
+bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &temporaryPath)> &fill)
+{
     const std::string target = Target(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -87,17 +100,7 @@ bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::x
     const mode_t mode = old.st_mode & 07777;
 
     TemporaryFile temporary;
-    if (!temporary.Create(target, exists ? &mode : nullptr))
+    if (!temporary.Create(target, exists ? &mode : nullptr) || !fill(temporary.Name()))
         return false;
-    {
-        kelp::xml_ofstream out;
-        out.open(temporary.Name().c_str());
-        if (out.fail())
-            return false;
-        write(out);
-        out.close(); // fails when the last buffered bytes cannot be written
-        if (out.fail())
-            return false;
-    }
     return temporary.Sync() && temporary.RenameTo(target);
 }

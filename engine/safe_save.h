@@ -14,3 +14,7 @@
 // The old file's permission bits are kept. Exceptions from `write` pass through, after the
 // temporary file was removed.
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write);
+
+// The same for contents of any kind: `fill` writes the whole temporary file whose name it is
+// given (it exists, empty) and answers whether every byte reached it.
+bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &temporaryPath)> &fill);

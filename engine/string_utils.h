@@ -31,6 +31,8 @@ std::string PathExtension(const std::string &path);
 std::string AddTrailingBackslash(const std::string &path);
 // True when a file or folder of that name exists.
 bool PathExists(const std::string &path);
-// Copies the source byte for byte over the destination (created or emptied first).
-// Answers whether every byte reached the destination; callers that only copy may ignore it.
+// Copies the source, a regular file, byte for byte over the destination. The destination is
+// replaced only by a whole copy (written beside it, then renamed over it); a source that cannot be
+// read or a copy that fails leaves it as it was. Answers whether the copy was made; callers that
+// only copy may ignore it.
 bool CopyFileBinary(const std::string &source, const std::string &destination);

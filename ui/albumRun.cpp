@@ -1,7 +1,10 @@
 #include "ui/albumRun.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "engine/decode_ahead.h"
@@ -87,7 +90,25 @@ bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
     FIBITMAP *toSave = direct ? bitmap : converted;
     FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
     FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
-    const bool saved = FreeImage_Save(FIF_JPEG, toSave, path.c_str(), quality) == TRUE;
+    // Encoded in memory, then written with every write checked (the library does not tell when
+    // the last bytes of a file cannot be written); a file not written whole is removed.
+    FIMEMORY *memory = FreeImage_OpenMemory();
+    BYTE *bytes = nullptr;
+    DWORD size = 0;
+    bool saved = memory && FreeImage_SaveToMemory(FIF_JPEG, toSave, memory, quality)
+        && FreeImage_AcquireMemory(memory, &bytes, &size);
+    if (saved) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const bool opened = out.is_open();
+        out.write(reinterpret_cast<const char *>(bytes), static_cast<std::streamsize>(size));
+        out.close();
+        saved = opened && !out.fail();
+        std::error_code error;
+        if (opened && !saved)
+            std::filesystem::remove(path, error);
+    }
+    if (memory)
+        FreeImage_CloseMemory(memory);
     if (converted)
         FreeImage_Unload(converted);
     return saved;

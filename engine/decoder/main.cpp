@@ -4,8 +4,9 @@
 #include "engine/image_loader.h"
 #include "engine/picture_library.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -25,9 +26,10 @@ using decoder_protocol::kSocketFd;
 using decoder_protocol::Reply;
 using decoder_protocol::WriteAll;
 
-// Room for the biggest picture allowed (200 megapixels of 32-bit pixels), a turned copy of it
-// and the library itself; a bomb that gets past the header check fails to allocate instead.
-constexpr rlim_t kAddressSpaceLimit = 4ULL << 30;
+// Room for the biggest bitmap allowed (PictureLibrary::kMaxBitmapBytes) twice over (a wide
+// picture and its conversion, or a picture and its turned copy) and the library itself; a bomb
+// that gets past the header check fails to allocate instead.
+constexpr rlim_t kAddressSpaceLimit = 2 * PictureLibrary::kMaxBitmapBytes + (384ULL << 20);
 // The pixel buffer is kept between pictures up to this size; a bigger one is given back.
 constexpr std::size_t kKeptBytes = 256U << 20;
 // A decoder idle this long gives its buffer back as well: while the program decodes in its other
@@ -42,17 +44,80 @@ void LimitResources()
     setrlimit(RLIMIT_CORE, &noCore);
 }
 
-// Ends this process once the program has gone, even in the middle of a picture that never
-// finishes. (PR_SET_PDEATHSIG would fire when the program's thread that started us ends.)
-void WatchParent()
+// Has the kernel kill this process once the program has gone, even when this process is stopped
+// (SIGKILL reaches a stopped process) or busy with a picture that never finishes: the hang-up of
+// the lifeline pipe sends the signal set here. PR_SET_PDEATHSIG would fire when the program's
+// thread that started us ends instead.
+void WatchProgram()
 {
-    const pid_t parent = getppid();
-    std::thread([parent] {
-        while (getppid() == parent)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+    using decoder_protocol::kLifelineFd;
+    if (fcntl(kLifelineFd, F_SETOWN, getpid()) != 0 || fcntl(kLifelineFd, F_SETSIG, SIGKILL) != 0
+        || fcntl(kLifelineFd, F_SETFL, O_ASYNC | O_NONBLOCK) != 0)
+        _exit(1);
+    pollfd lifeline{kLifelineFd, POLLIN, 0};
+    if (poll(&lifeline, 1, 0) != 0) // gone already, or a program that writes to it
         _exit(0);
-    }).detach();
 }
+
+// Passes what the libraries print to stderr (FreeImage's messages and those libtiff and others
+// print themselves) on to the program's stderr, at most kMessageBytes per picture: one damaged
+// file can make a library complain for every row.
+class MessageGate {
+public:
+    static constexpr std::size_t kMessageBytes = 4096;
+
+    // From here on, stderr is a pipe that a thread of this process reads.
+    void Open()
+    {
+        int ends[2];
+        const int program = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, decoder_protocol::kLifelineFd + 1);
+        if (program < 0 || pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[1]);
+        std::thread([this, program, reader = ends[0]] { Forward(reader, program); }).detach();
+    }
+
+    void StartPicture() { allowance = kMessageBytes; }
+
+private:
+    void Forward(int reader, int program)
+    {
+        static constexpr char kCut[] = "galvizer-decoder: further messages of this picture are left out\n";
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = read(reader, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return;
+            std::size_t left = allowance.load();
+            std::size_t passed;
+            do {
+                passed = std::min(left, static_cast<std::size_t>(got));
+            } while (!allowance.compare_exchange_weak(left, left - passed));
+            if (passed > 0)
+                WriteAll(program, chunk, passed);
+            if (passed < static_cast<std::size_t>(got) && left > 0)
+                WriteAll(program, kCut, sizeof kCut - 1);
+        }
+    }
+
+    static void WriteAll(int fd, const char *bytes, std::size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = write(fd, bytes, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+
+    std::atomic<std::size_t> allowance{kMessageBytes};
+};
 
 // Cuts UTF-8 text to at most `limit` bytes without splitting a character.
 std::string CutUtf8(std::string text, std::size_t limit)
@@ -113,31 +178,13 @@ private:
     off_t capacity = 0;
 };
 
-// Tells the program the size of the upright picture while its pixels are still being decoded.
-void SendShape(FIBITMAP *header, bool quarterTurn)
-{
-    decoder_protocol::Shape shape{};
-    shape.magic = decoder_protocol::kShapeMagic;
-    shape.imageType = FreeImage_GetImageType(header);
-    shape.width = quarterTurn ? FreeImage_GetHeight(header) : FreeImage_GetWidth(header);
-    shape.height = quarterTurn ? FreeImage_GetWidth(header) : FreeImage_GetHeight(header);
-    shape.bpp = FreeImage_GetBPP(header);
-    shape.redMask = FreeImage_GetRedMask(header);
-    shape.greenMask = FreeImage_GetGreenMask(header);
-    shape.blueMask = FreeImage_GetBlueMask(header);
-    ssize_t sent;
-    do {
-        sent = send(kSocketFd, &shape, sizeof shape, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-}
-
-bool SendReply(FIBITMAP *bitmap, PixelBuffer &buffer)
+// The reply for a decoded picture (null: none), with its pixels put in the buffer and its
+// caption texts in `captions`.
+Reply Prepare(FIBITMAP *bitmap, PixelBuffer &buffer, std::string &captions)
 {
     Reply reply{};
     reply.magic = decoder_protocol::kReplyMagic;
-    std::string captions;
-    int pixelsFd = -1;
-    if (bitmap && FreeImage_HasPixels(bitmap)) {
+    if (bitmap && FreeImage_HasPixels(bitmap) && FreeImage_GetImageType(bitmap) == FIT_BITMAP) {
         reply.imageType = FreeImage_GetImageType(bitmap);
         reply.width = FreeImage_GetWidth(bitmap);
         reply.height = FreeImage_GetHeight(bitmap);
@@ -160,17 +207,18 @@ bool SendReply(FIBITMAP *bitmap, PixelBuffer &buffer)
                 captions += cut;
             }
         }
-        if (buffer.Fill(bitmap, reply)) {
-            pixelsFd = buffer.Descriptor();
-            reply.loaded = 1;
-        }
+        reply.loaded = buffer.Fill(bitmap, reply) ? 1 : 0;
     }
     if (!reply.loaded) { // nothing but the verdict
         reply = Reply{};
         reply.magic = decoder_protocol::kReplyMagic;
         captions.clear();
     }
+    return reply;
+}
 
+bool SendReply(const Reply &reply, const std::string &captions, int pixelsFd)
+{
     std::vector<char> message(sizeof reply + captions.size());
     std::memcpy(message.data(), &reply, sizeof reply);
     std::memcpy(message.data() + sizeof reply, captions.data(), captions.size());
@@ -202,7 +250,9 @@ int main(int argc, char **argv)
 {
     const bool lean = argc > 1 && std::strcmp(argv[1], "--lean") == 0;
     LimitResources();
-    WatchParent();
+    WatchProgram();
+    static MessageGate messages; // read by its thread until the process ends
+    messages.Open();
     PictureLibrary::Initialise();
     std::vector<char> request(sizeof(decoder_protocol::Request) + decoder_protocol::kMaxPathBytes);
     PixelBuffer buffer;
@@ -224,10 +274,13 @@ int main(int argc, char **argv)
             || header.pathBytes != static_cast<std::size_t>(received) - sizeof header)
             return 1;
         const std::string path(request.data() + sizeof header, header.pathBytes);
-        FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str(), SendShape) : nullptr;
-        const bool sent = SendReply(bitmap, buffer);
+        messages.StartPicture();
+        FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str()) : nullptr;
+        std::string captions;
+        const Reply reply = Prepare(bitmap, buffer, captions);
         if (bitmap)
-            FreeImage_Unload(bitmap);
+            FreeImage_Unload(bitmap); // gone before the program copies the pixels
+        const bool sent = SendReply(reply, captions, reply.loaded ? buffer.Descriptor() : -1);
         if (lean)
             buffer.Release();
         else

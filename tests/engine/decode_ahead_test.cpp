@@ -183,10 +183,12 @@ TEST_F(Ahead, ChangedListAndDropLetGoOfResults)
 
 TEST(AheadShutdown, DestroyingDoesNotWaitOutAPictureThatNeverArrives)
 {
+    QTemporaryDir folder;
+    const std::string hang = folder.filePath("hang").toStdString(); // the fake decoder never answers it
+    WriteFile(hang, "");
     auto ahead = std::make_unique<DecodeAhead>(GALVIZER_FAKE_DECODER); // the decoder's limit is 30 s
-    ahead->Expect({"/valid", "/never-answers"});
-    ASSERT_TRUE(WaitFor([&] { return ahead->Held() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the request is in the decoder
+    ahead->Expect({folder.filePath("now").toStdString(), hang});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(hang + ".seen"); }));
 
     auto destroyed = std::async(std::launch::async, [&] { ahead.reset(); });
     EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(5)), std::future_status::ready);

@@ -1,9 +1,12 @@
 // A decoder that answers each request, named by its file name, with a chosen reply: one sound
 // picture ("valid") or one kind of lie. Lets the tests check that the program trusts nothing.
+// "hang" and "crash" first create the file named by the request's path with ".seen" appended,
+// then wait forever or die of SIGSEGV.
 #include "engine/decoder_protocol.h"
 
 #include <FreeImage.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,8 +53,16 @@ void Send(const Reply &reply, const std::string &captions, int fd)
         close(fd);
 }
 
-void Answer(const std::string &name)
+void Answer(const std::string &path)
 {
+    const std::string name = path.substr(path.rfind('/') + 1); // the program sends absolute paths
+    if (name == "hang" || name == "crash") {
+        close(open((path + ".seen").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        if (name == "crash")
+            raise(SIGSEGV);
+        for (;;)
+            pause();
+    }
     // The sound picture: 2 x 1, 24 bits, red then green (bytes in B, G, R order), rows of 8 bytes.
     Reply reply{};
     reply.magic = kReplyMagic;
@@ -74,9 +85,6 @@ void Answer(const std::string &name)
 
     if (name == "exit-silently")
         _exit(0);
-    if (name == "never-answers")
-        for (;;)
-            pause();
     if (name == "bad-magic")
         reply.magic = kRequestMagic;
     if (name == "over-pixel-limit") { // 1-bit rows of 2504 bytes
@@ -122,7 +130,7 @@ int main()
         if (received < static_cast<ssize_t>(sizeof(Request)))
             return 0;
         const std::string path(request.data() + sizeof(Request), static_cast<std::size_t>(received) - sizeof(Request));
-        Answer(path.substr(path.rfind('/') + 1)); // the program sends absolute paths
+        Answer(path);
 
     }
 }

@@ -1,15 +1,23 @@
 #include "engine/image_loader.h"
 #include "engine/picture_library.h"
 
+#include "engine/picture_decoder.h"
+
 #include "picture_fixtures.h"
+#include "tests/support/fifo_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <thread>
 
 using namespace fixtures;
 
@@ -329,10 +337,87 @@ std::string GifHeader(std::uint16_t screenWidth, std::uint16_t screenHeight, std
          + "\x2C" + le(0) + le(0) + le(width) + le(height) + std::string("\0\x02\x02\x4C\x01\0\x3B", 7);
 }
 
+// An uncompressed TIFF (one strip of `stripBytes` at offset 8) with `extra` entries after the
+// standard ones; the samples are floats when `sampleFormat` is 3.
+std::string Tiff(std::uint32_t width, std::uint32_t height, std::uint16_t samples, std::uint16_t bits,
+                 std::uint16_t sampleFormat, std::uint32_t stripBytes, const std::vector<IfdEntry> &extra = {})
+{
+    std::string perSample, format;
+    for (int i = 0; i < samples; ++i)
+        perSample += Short(bits), format += Short(sampleFormat);
+    std::vector<IfdEntry> entries = {
+        {256, 4, 1, Long(width)},
+        {257, 4, 1, Long(height)},
+        {258, 3, samples, perSample},
+        {259, 3, 1, Short(1)},
+        {262, 3, 1, Short(samples >= 3 ? 2 : 1)},
+        {273, 4, 1, Long(8)},
+        {277, 3, 1, Short(samples)},
+        {278, 4, 1, Long(height)},
+        {279, 4, 1, Long(stripBytes)},
+    };
+    if (samples == 4)
+        entries.push_back({338, 3, 1, Short(2)}); // unassociated alpha
+    entries.push_back({339, 3, samples, format});
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return TiffBlock(entries);
+}
+
+std::string Le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+
+std::string Tga32(std::uint16_t width, std::uint16_t height)
+{
+    return std::string("\0\0\x02", 3) + std::string(9, '\0') + Le16(width) + Le16(height) + "\x20\x08"
+         + std::string(64, '\0');
+}
+
+std::uint32_t Crc32(const std::string &bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0U - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string PngChunk(const std::string &type, const std::string &data)
+{
+    const std::string body = type + data;
+    return Long(static_cast<std::uint32_t>(data.size())) + body + Long(Crc32(body));
+}
+
+// A PNG of 16-bit RGBA whose image data stops after a few bytes.
+std::string PngRgba16(std::uint32_t width, std::uint32_t height)
+{
+    return std::string("\x89PNG\r\n\x1a\n", 8)
+         + PngChunk("IHDR", Long(width) + Long(height) + std::string("\x10\x06\0\0\0", 5))
+         + PngChunk("IDAT", std::string("\x78\x9c\x01\x00\x00", 5)) + PngChunk("IEND", "");
+}
+
+// A small JPEG whose frame header claims another size.
+std::string JpegClaiming(std::uint16_t width, std::uint16_t height)
+{
+    QTemporaryDir scratch;
+    const Bitmap small(MakeQuarters(8, 8));
+    std::string jpeg = JpegBytes(small.get(), scratch.filePath("s.jpg").toStdString());
+    const auto frame = jpeg.find("\xFF\xC0");
+    jpeg.replace(frame + 5, 4, Short(height) + Short(width));
+    return jpeg;
+}
+
 const BombCase kBombs[] = {
     // Each would load in process: RLE and LZW data end early and the rest is left blank.
     {"bmp_rle8_20001x10000", Bmp(20001, 10000, 8, 1, std::string("\0\x01", 2))},
     {"gif_frame_20001x10000", GifHeader(10, 10, 20001, 10000)},
+    // Under the pixel limit, but gigabytes of bits.
+    {"tiff_rgba_float_14142", Tiff(14142, 14142, 4, 32, 3, 16)},
+    {"ppm_16bit_14142", "P6\n14142 14142\n65535\n" + std::string(64, '\0')},
+    {"bmp_32bit_14142", Bmp(14142, 14142, 32, 0, std::string(64, '\0'))},
+    {"tga_32bit_14142", Tga32(14142, 14142)},
+    {"jpeg_14142", JpegClaiming(14142, 14142)},
+    {"png_rgba16_14142", PngRgba16(14142, 14142)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Bomb, ::testing::ValuesIn(kBombs), [](const auto &info) { return std::string(info.param.name); });
@@ -351,6 +436,181 @@ TEST_F(PictureFiles, PictureOfExactlyTheLimitLoads)
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(FreeImage_GetWidth(bitmap.get()), 20000u);
     EXPECT_EQ(FreeImage_GetBPP(bitmap.get()), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// --- sizes, samples, sameness ------------------------------------------------------------------
+
+std::size_t PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+TEST_F(PictureFiles, NothingIsAllocatedHereForAPictureThatNeverArrives)
+{
+    // 288 MB of 16-bit RGBA, within every limit, whose data stops at once.
+    const std::string path = Write("never-arrives.png", PngRgba16(6000, 6000));
+    const std::size_t before = PeakResidentBytes();
+    EXPECT_EQ(LoadImageFile(path.c_str()), nullptr);
+    EXPECT_LT(PeakResidentBytes() - before, 100U << 20);
+}
+
+struct WideCase {
+    const char *name;
+    std::string bytes;
+    unsigned bpp;
+    RGBQUAD pixel; // of the top left pixel
+};
+
+std::string FloatBytes(std::initializer_list<float> values)
+{
+    std::string bytes;
+    for (const float v : values) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bytes += Long(bits); // the TIFFs here are big-endian
+    }
+    return bytes;
+}
+
+class WideSamples : public PictureFiles, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideSamples, ArriveAsEightBitsPerChannel)
+{
+    const Bitmap bitmap(LoadImageFile(Write(GetParam().name, GetParam().bytes).c_str()));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(FreeImage_GetImageType(bitmap.get()), FIT_BITMAP);
+    EXPECT_EQ(FreeImage_GetBPP(bitmap.get()), GetParam().bpp);
+    RGBQUAD pixel{};
+    if (GetParam().bpp == 8) {
+        BYTE index = 0;
+        ASSERT_TRUE(FreeImage_GetPixelIndex(bitmap.get(), 0, 0, &index));
+        pixel = FreeImage_GetPalette(bitmap.get())[index];
+    } else {
+        ASSERT_TRUE(FreeImage_GetPixelColor(bitmap.get(), 0, 0, &pixel));
+    }
+    const RGBQUAD &want = GetParam().pixel;
+    EXPECT_EQ(pixel.rgbRed, want.rgbRed);
+    EXPECT_EQ(pixel.rgbGreen, want.rgbGreen);
+    EXPECT_EQ(pixel.rgbBlue, want.rgbBlue);
+    if (GetParam().bpp == 32) {
+        EXPECT_EQ(pixel.rgbReserved, want.rgbReserved);
+    }
+}
+
+// A one-pixel TIFF whose strip, the samples, lies right after the header, at offset 8.
+std::string OnePixelTiff(std::uint16_t samples, std::uint16_t bits, std::uint16_t format, const std::string &strip)
+{
+    std::string tiff = Tiff(1, 1, samples, bits, format, static_cast<std::uint32_t>(strip.size()));
+    // Move IFD0 behind the strip: its offset at byte 4 becomes 8 + strip size, and the entries'
+    // offsets of values stored after the IFD grow by the strip's size too.
+    const std::uint32_t shift = static_cast<std::uint32_t>(strip.size());
+    const auto count = static_cast<std::size_t>((static_cast<unsigned char>(tiff[8]) << 8) | static_cast<unsigned char>(tiff[9]));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = 10 + 12 * i;
+        const unsigned type = static_cast<unsigned char>(tiff[entry + 3]);
+        const std::uint32_t n = (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 4])) << 24)
+                              | (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 5])) << 16)
+                              | (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 6])) << 8)
+                              | static_cast<unsigned char>(tiff[entry + 7]);
+        if (n * (type == 3 ? 2U : 4U) > 4) {
+            std::uint32_t offset = 0;
+            for (int b = 0; b < 4; ++b)
+                offset = (offset << 8) | static_cast<unsigned char>(tiff[entry + 8 + static_cast<std::size_t>(b)]);
+            tiff.replace(entry + 8, 4, Long(offset + shift));
+        }
+    }
+    tiff.replace(4, 4, Long(8 + shift));
+    return tiff.substr(0, 8) + strip + tiff.substr(8);
+}
+
+const WideCase kWide[] = {
+    {"rgb16.ppm", "P6\n1 1\n65535\n" + std::string("\xFF\xFF\x80\x00\x00\x00", 6), 24, {0, 0x80, 0xFF, 0}},
+    {"grey16.pgm", "P5\n1 1\n65535\n" + std::string("\x40\x00", 2), 8, {0x40, 0x40, 0x40, 0}},
+    {"rgb-float.tif", OnePixelTiff(3, 32, 3, FloatBytes({1.0F, 0.5F, -2.0F})), 24, {0, 128, 255, 0}},
+    {"rgba-float.tif", OnePixelTiff(4, 32, 3, FloatBytes({0.0F, 2.0F, 0.25F, 1.0F})), 32, {64, 255, 0, 255}},
+    {"grey-float.tif", OnePixelTiff(1, 32, 3, FloatBytes({0.5F})), 8, {128, 128, 128, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, WideSamples, ::testing::ValuesIn(kWide), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+std::string Describe(FIBITMAP *bitmap)
+{
+    if (!bitmap)
+        return "null";
+    std::string text = std::to_string(FreeImage_GetWidth(bitmap)) + "x" + std::to_string(FreeImage_GetHeight(bitmap))
+                     + "x" + std::to_string(FreeImage_GetBPP(bitmap)) + ":";
+    const BYTE *bits = FreeImage_GetBits(bitmap);
+    const std::size_t bytes = 1ULL * FreeImage_GetPitch(bitmap) * FreeImage_GetHeight(bitmap);
+    text += std::to_string(Crc32(std::string(reinterpret_cast<const char *>(bits), std::min<std::size_t>(bytes, 1 << 20))));
+    FreeImage_Unload(bitmap);
+    return text;
+}
+
+TEST_F(PictureFiles, ATruncatedFileGivesTheSameAnswerWhateverWasDecodedBefore)
+{
+    const std::string truncated[] = {
+        Write("cut.ico", std::string("\0\0\x01\0\x01\0\0", 7)),
+        Write("cut.tga", std::string("\0\0\x02", 3)),
+    };
+    std::vector<std::string> before; // whole pictures of the same formats, of several sizes
+    for (const int size : {18, 40, 16}) {
+        const Bitmap picture(FreeImage_Allocate(size, size, 24));
+        for (const auto &[format, extension] : {std::pair{FIF_TARGA, ".tga"}, std::pair{FIF_ICO, ".ico"}}) {
+            before.push_back(Path(std::to_string(size) + extension));
+            ASSERT_TRUE(FreeImage_Save(format, picture.get(), before.back().c_str(), 0)) << before.back();
+        }
+    }
+    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
+    for (const auto &file : truncated) {
+        SCOPED_TRACE(file);
+        const std::string first = Describe(decoder.Load(file.c_str()));
+        for (const auto &other : before) {
+            FreeImage_Unload(decoder.Load(other.c_str()));
+            EXPECT_EQ(Describe(decoder.Load(file.c_str())), first) << "after " << other;
+        }
+    }
+}
+
+TEST_F(PictureFiles, TheDecoderPassesOnAFewKilobytesOfMessagesPerPicture)
+{
+    // A one-pixel TIFF with 60 tags of no known meaning: the libraries complain about each.
+    std::vector<IfdEntry> unknown;
+    for (std::uint16_t tag = 0; tag < 60; ++tag)
+        unknown.push_back({static_cast<std::uint16_t>(50000 + tag), 3, 1, Short(1)});
+    const std::string noisy = Write("noisy.tif", Tiff(1, 1, 1, 8, 1, 1, unknown));
+    testing::internal::CaptureStderr();
+    {
+        PictureDecoder decoder(PictureDecoder::DefaultDecoderPath()); // started now: it writes to the capture
+        for (int picture = 0; picture < 3; ++picture)
+            FreeImage_Unload(decoder.Load(noisy.c_str()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // what is on its way arrives
+    }
+    const std::string passed = testing::internal::GetCapturedStderr();
+    EXPECT_GT(passed.size(), 0U);
+    EXPECT_LE(passed.size(), 3 * (4096U + 100U));
+}
+
+TEST_F(PictureFiles, TheDecodingRefusesAnythingButARegularFileWithoutWaiting)
+{
+    const std::string fifo = Path("pipe.png");
+    ASSERT_TRUE(fifo_guard::MakeFifo(fifo));
+    FIBITMAP *bitmap = nullptr;
+    EXPECT_TRUE(fifo_guard::FinishesWithin(fifo, [&] { bitmap = LoadImageFileInProcess(fifo.c_str()); }));
+    EXPECT_EQ(bitmap, nullptr);
 }
 
 } // namespace

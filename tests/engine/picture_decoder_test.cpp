@@ -1,6 +1,7 @@
 #include "engine/picture_decoder.h"
 
 #include "picture_fixtures.h"
+#include "tests/support/fifo_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,14 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -37,18 +40,30 @@ protected:
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     }
 
-    // Waits until the decoder has opened the FIFO for reading, that is, is inside the request.
-    // Opening the writing end without blocking fails until a reader is there.
-    void WaitUntilDecoderReads() const
+    // An empty file of that name, for the fake decoder, which answers by the name.
+    std::string FakeRequest(const std::string &name) const
     {
-        for (;;) {
-            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) {
-                close(writer);
-                return;
-            }
+        const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream{path};
+        return path;
+    }
+
+    // Whether the fake decoder took up a "hang" or "crash" request for that file, within 10 s.
+    static bool Seen(const std::string &request, std::chrono::milliseconds wait = std::chrono::seconds(10))
+    {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (!std::filesystem::exists(request + ".seen")) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        return true;
+    }
+
+    void ExpectFakeLoads(PictureDecoder &decoder) const
+    {
+        const Bitmap bitmap(decoder.Load(FakeRequest("valid").c_str()));
+        EXPECT_TRUE(bitmap);
     }
 
     void ExpectGoodLoads(PictureDecoder &decoder) const
@@ -72,18 +87,19 @@ class DecoderDeath : public Decoder, public ::testing::WithParamInterface<DeathC
 
 TEST_P(DecoderDeath, MidRequestCountsAsNotLoadableAndIsReplaced)
 {
-    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
-    ExpectGoodLoads(decoder);
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER);
+    ExpectFakeLoads(decoder);
     const pid_t first = decoder.DecoderProcessId();
     ASSERT_GT(first, 0);
 
-    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(fifo.c_str())); });
-    WaitUntilDecoderReads();
+    const std::string hang = FakeRequest("hang");
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(hang.c_str())); });
+    ASSERT_TRUE(Seen(hang));
     ASSERT_EQ(kill(first, GetParam().signal), 0);
     EXPECT_FALSE(pending.get());
     EXPECT_EQ(decoder.DecoderProcessId(), 0);
 
-    ExpectGoodLoads(decoder);
+    ExpectFakeLoads(decoder);
     EXPECT_NE(decoder.DecoderProcessId(), first);
 }
 
@@ -98,14 +114,60 @@ INSTANTIATE_TEST_SUITE_P(Signals, DecoderDeath, ::testing::ValuesIn(kDeaths),
 
 TEST_F(Decoder, OverrunningTheTimeLimitIsEndedAndReplaced)
 {
-    // Long enough for a good picture on a loaded machine; the FIFO never answers.
-    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath(), std::chrono::milliseconds(3000));
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(500));
+    ExpectFakeLoads(decoder);
+    const pid_t first = decoder.DecoderProcessId();
+    EXPECT_EQ(decoder.Load(FakeRequest("hang").c_str()), nullptr);
+    EXPECT_EQ(decoder.DecoderProcessId(), 0);
+    ExpectFakeLoads(decoder);
+    EXPECT_NE(decoder.DecoderProcessId(), first);
+}
+
+TEST_F(Decoder, AFifoIsRefusedAtOnceAndTheDecoderLivesOn)
+{
+    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath()); // the full time limit
     ExpectGoodLoads(decoder);
     const pid_t first = decoder.DecoderProcessId();
-    EXPECT_EQ(decoder.Load(fifo.c_str()), nullptr); // the decoder waits for a writer forever
-    EXPECT_EQ(decoder.DecoderProcessId(), 0);
-    ExpectGoodLoads(decoder);
-    EXPECT_NE(decoder.DecoderProcessId(), first);
+    FIBITMAP *bitmap = nullptr;
+    EXPECT_TRUE(fifo_guard::FinishesWithin(fifo, [&] { bitmap = decoder.Load(fifo.c_str()); }));
+    EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(decoder.DecoderProcessId(), first);
+}
+
+TEST_F(Decoder, APictureThatCrashedOrHungIsNotTriedAgainUntilItChanges)
+{
+    for (const char *name : {"crash", "hang"}) {
+        SCOPED_TRACE(name);
+        PictureDecoder decoder(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(500));
+        const std::string request = FakeRequest(name);
+        EXPECT_EQ(decoder.Load(request.c_str()), nullptr);
+        ASSERT_TRUE(Seen(request));
+
+        std::filesystem::remove(request + ".seen");
+        EXPECT_EQ(decoder.Load(request.c_str()), nullptr);
+        EXPECT_FALSE(Seen(request, std::chrono::milliseconds(200)));
+        EXPECT_EQ(decoder.DecoderProcessId(), 0); // no decoder was started for it
+
+        std::ofstream(request, std::ios::app) << "more";
+        EXPECT_EQ(decoder.Load(request.c_str()), nullptr);
+        EXPECT_TRUE(Seen(request));
+    }
+}
+
+TEST_F(Decoder, APictureThatFailsOrdinarilyIsTriedAgain)
+{
+    // A file still being written: not a picture yet, then a whole one.
+    PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
+    const std::string growing = folder.filePath("growing.png").toStdString();
+    std::ofstream(growing, std::ios::binary) << ReadFile(good).substr(0, 8);
+    EXPECT_EQ(decoder.Load(growing.c_str()), nullptr);
+    const pid_t first = decoder.DecoderProcessId();
+    EXPECT_GT(first, 0);
+    std::filesystem::copy_file(good, growing, std::filesystem::copy_options::overwrite_existing);
+    const Bitmap bitmap(decoder.Load(growing.c_str()));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(Quarters(bitmap.get()), "RGBW");
+    EXPECT_EQ(decoder.DecoderProcessId(), first);
 }
 
 TEST_F(Decoder, DiedWhileIdleIsRestartedForTheNextPicture)
@@ -174,9 +236,18 @@ PictureDecoder &Liar()
     return decoder;
 }
 
+// An empty file of that name, which the fake decoder answers by its name.
+std::string Lie(const char *name)
+{
+    static QTemporaryDir folder;
+    const std::string path = folder.filePath(name).toStdString();
+    std::ofstream{path};
+    return path;
+}
+
 TEST(UntrustedReply, SoundReplyFromTheFakeDecoderLoads)
 {
-    const Bitmap bitmap(Liar().Load("valid"));
+    const Bitmap bitmap(Liar().Load(Lie("valid").c_str()));
     ASSERT_TRUE(bitmap);
     RGBQUAD left{}, right{};
     FreeImage_GetPixelColor(bitmap.get(), 0, 0, &left);
@@ -191,26 +262,50 @@ TEST(UntrustedReply, SoundReplyFromTheFakeDecoderLoads)
 TEST(DecoderShutdown, EndsTheLoadInProgressAndRefusesLaterOnes)
 {
     PictureDecoder decoder(GALVIZER_FAKE_DECODER); // the default time limit of 30 s
-    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load("never-answers")); });
-    while (decoder.DecoderProcessId() == 0)
+    const std::string hang = Lie("hang");
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(hang.c_str())); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(hang + ".seen") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const pid_t child = decoder.DecoderProcessId();
+    ASSERT_GT(child, 0);
 
     decoder.Shutdown();
 
     ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(pending.get());
     EXPECT_NE(kill(child, 0), 0); // ended and reaped
-    EXPECT_FALSE(Bitmap(decoder.Load("valid")));
+    EXPECT_FALSE(Bitmap(decoder.Load(Lie("valid").c_str())));
     EXPECT_EQ(decoder.DecoderProcessId(), 0);
+    // Abandoned is no verdict on the file: another decoder still tries it.
+    PictureDecoder other(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300));
+    std::filesystem::remove(hang + ".seen");
+    EXPECT_FALSE(Bitmap(other.Load(hang.c_str())));
+    EXPECT_TRUE(std::filesystem::exists(hang + ".seen"));
+}
+
+TEST(FailedFile, OneDecoderOverrunningTheLimitMakesEveryDecoderRefuseTheFile)
+{
+    QTemporaryDir folder;
+    const std::string hang = folder.filePath("hang").toStdString();
+    std::ofstream{hang};
+    PictureDecoder first(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300));
+    EXPECT_FALSE(Bitmap(first.Load(hang.c_str())));
+    ASSERT_TRUE(std::filesystem::remove(hang + ".seen"));
+
+    PictureDecoder second(GALVIZER_FAKE_DECODER); // 30 s: it would wait that out
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(second.Load(hang.c_str())); });
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(pending.get());
+    EXPECT_FALSE(std::filesystem::exists(hang + ".seen")); // never sent to a decoder
 }
 
 class UntrustedLie : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(UntrustedLie, GivesNullAndAFreshDecoderServesTheNextPicture)
 {
-    EXPECT_EQ(Liar().Load(GetParam()), nullptr);
-    const Bitmap next(Liar().Load("valid"));
+    EXPECT_EQ(Liar().Load(Lie(GetParam()).c_str()), nullptr);
+    const Bitmap next(Liar().Load(Lie("valid").c_str()));
     EXPECT_TRUE(next);
 }
 
@@ -241,6 +336,58 @@ TEST_F(Decoder, RelativePathIsTakenFromTheCurrentFolder)
     std::filesystem::current_path(before);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(Quarters(bitmap.get()), "RGBW");
+}
+
+} // namespace
+
+namespace {
+
+// Whether the process is gone (or a zombie nobody needs) within `wait`.
+bool GoneWithin(pid_t pid, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (stat.empty() || (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z'))
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST_F(Decoder, NoDecoderOutlivesAKilledProgramEvenWhenStopped)
+{
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "running");
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) { // a program with a decoder, killed below
+            PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
+            FreeImage_Unload(decoder.Load(good.c_str()));
+            const pid_t child = decoder.DecoderProcessId();
+            if (write(report[1], &child, sizeof child) != sizeof child)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        close(report[1]);
+        pid_t child = 0;
+        const bool reported = read(report[0], &child, sizeof child) == sizeof child;
+        close(report[0]);
+        if (reported && stopped)
+            kill(child, SIGSTOP);
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        ASSERT_TRUE(reported && child > 0);
+        const bool gone = GoneWithin(child, std::chrono::seconds(5));
+        if (!gone)
+            kill(child, SIGKILL); // leave nothing behind when the test fails
+        EXPECT_TRUE(gone);
+    }
 }
 
 } // namespace

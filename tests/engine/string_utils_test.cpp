@@ -1,9 +1,13 @@
 #include "engine/string_utils.h"
 
+#include "tests/support/fifo_guard.h"
+#include "tests/support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -121,4 +125,40 @@ TEST(Files, ExistsAndCopy)
 
     EXPECT_FALSE(CopyFileBinary(root + "missing", root + "from-missing.bin"));
     EXPECT_FALSE(CopyFileBinary(source, root + "no-such-folder/copy.bin"));
+}
+
+TEST(Files, CopyReplacesTheDestinationOnlyWithAWholeCopy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString() + "/";
+    std::ofstream(root + "big.bin", std::ios::binary) << std::string(64 * 1024, 'x');
+    std::filesystem::create_directory(root + "folder.jpg");
+    ASSERT_TRUE(fifo_guard::MakeFifo(root + "fifo.jpg"));
+    const struct {
+        const char *name;
+        std::string source;
+        rlim_t fileSizeLimit; // a full disk when below the source's size
+    } cases[] = {
+        {"source deleted", root + "missing.jpg", RLIM_INFINITY},
+        {"source replaced by a folder", root + "folder.jpg", RLIM_INFINITY},
+        {"source replaced by a FIFO", root + "fifo.jpg", RLIM_INFINITY},
+        {"disk full during the copy", root + "big.bin", 1000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string destination = root + "small.jpg";
+        std::ofstream(destination, std::ios::binary) << "the previous album's picture";
+        bool copied = true;
+        EXPECT_TRUE(fifo_guard::FinishesWithin(root + "fifo.jpg", [&] {
+            const FileSizeLimit limit(c.fileSizeLimit);
+            copied = CopyFileBinary(c.source, destination);
+        }));
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(ReadAll(destination), "the previous album's picture");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(root))
+            ++entries;
+        EXPECT_EQ(entries, 4U); // no temporary file is left
+    }
 }
