@@ -1,39 +1,17 @@
 #include "engine/decode_ahead.h"
 
+#include "engine/file_version.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace {
-
-// What tells that a file still holds what was decoded from it.
-struct FileIdentity {
-    bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-};
-
-FileIdentity IdentityOf(const std::string &path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return {};
-    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
-bool SameFile(const FileIdentity &a, const FileIdentity &b)
-{
-    return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size
-        && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
-}
 
 void Unload(FIBITMAP *bitmap)
 {
@@ -48,7 +26,7 @@ struct DecodeAhead::Impl {
         std::uint64_t ticket = 0; // which decoding fills it
         bool done = false;
         FIBITMAP *bitmap = nullptr;
-        FileIdentity identity; // taken before decoding
+        std::optional<FileVersion> version; // taken before decoding
     };
 
     std::string decoderPath;
@@ -111,11 +89,11 @@ void DecodeAhead::Impl::Work(PictureDecoder &decoder)
             return;
         const std::string path = *NextLocked();
         const std::uint64_t ticket = ++tickets;
-        entries[path] = Entry{ticket, false, nullptr, {}};
+        entries[path] = Entry{ticket, false, nullptr, std::nullopt};
         ++decoding;
         lock.unlock();
 
-        const FileIdentity identity = IdentityOf(path);
+        const std::optional<FileVersion> version = FileVersion::At(path);
         FIBITMAP *bitmap = decoder.Load(path.c_str());
 
         lock.lock();
@@ -125,7 +103,7 @@ void DecodeAhead::Impl::Work(PictureDecoder &decoder)
         if (entry != entries.end() && entry->second.ticket == ticket) {
             entry->second.done = true;
             entry->second.bitmap = std::exchange(bitmap, nullptr);
-            entry->second.identity = identity;
+            entry->second.version = version;
         }
         changed.notify_all();
         if (bitmap) { // dropped while it was decoded
@@ -192,7 +170,7 @@ void DecodeAhead::Drop()
 
 bool DecodeAhead::Take(const std::string &path, FIBITMAP *&bitmap)
 {
-    FileIdentity identity;
+    std::optional<FileVersion> version;
     FIBITMAP *result = nullptr;
     {
         std::unique_lock<std::mutex> lock(impl->mutex);
@@ -208,11 +186,11 @@ bool DecodeAhead::Take(const std::string &path, FIBITMAP *&bitmap)
         const auto entry = impl->entries.find(path);
         if (entry == impl->entries.end())
             return false;
-        identity = entry->second.identity;
+        version = entry->second.version;
         result = impl->EraseLocked(entry);
     }
     impl->changed.notify_all(); // room for the next one
-    if (!SameFile(identity, IdentityOf(path))) {
+    if (!version || version != FileVersion::At(path)) {
         Unload(result);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/picture_decoder.h"
 
 #include "engine/decoder_protocol.h"
+#include "engine/file_version.h"
 #include "engine/picture_library.h"
 
 #include <atomic>
@@ -151,16 +152,6 @@ int AboveDecoderFds(int fd)
     close(fd);
     return moved;
 }
-
-// What identifies a file's version: a file that changes is another picture.
-struct FileVersion {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    std::int64_t modifiedSeconds;
-    long modifiedNanoseconds;
-    auto operator<=>(const FileVersion &) const = default;
-};
 
 // Files whose decoding crashed a decoder, ran out of time or was answered with nonsense, in any
 // decoder of this process (the run decodes ahead in decoders of its own): they are not tried
@@ -421,7 +412,7 @@ FIBITMAP *PictureDecoder::Load(const char *path)
     struct stat info {};
     if (stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
-    const FileVersion version{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    const FileVersion version = FileVersion::Of(info);
     if (FailedFiles::Instance().Contains(version))
         return nullptr;
     PictureLibrary::Initialise();
