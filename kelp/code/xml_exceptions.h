@@ -1,6 +1,7 @@
 // The XML library's exceptions: thrown by value, rooted at XMLException, no message texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kelp {
@@ -10,15 +11,15 @@ class XMLException {};
 // A fault at a position of the input: line from 0, column from 1 (0 for a line feed).
 class XMLExceptionAt : public XMLException {
 public:
-    XMLExceptionAt(int faultLine, int faultColumn) : line(faultLine), column(faultColumn) {}
-    int line;
-    int column;
+    XMLExceptionAt(std::size_t faultLine, std::size_t faultColumn) : line(faultLine), column(faultColumn) {}
+    std::size_t line;
+    std::size_t column;
 };
 
 // A character not allowed where it stands.
 class XIllegalChar : public XMLExceptionAt {
 public:
-    XIllegalChar(int faultLine, int faultColumn, char offending)
+    XIllegalChar(std::size_t faultLine, std::size_t faultColumn, char offending)
         : XMLExceptionAt(faultLine, faultColumn), character(offending)
     {
     }

@@ -29,9 +29,8 @@ const Entity entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos
 
 // At a ";": when buffer[entityStart..] is one of the five entities, it becomes its character.
 // Anything else ("&nbsp;", "&#60;") stays as written.
-void decodeEntity(std::string &buffer, int entityStart)
+void decodeEntity(std::string &buffer, std::size_t start)
 {
-    const auto start = static_cast<std::size_t>(entityStart);
     const std::string_view candidate = std::string_view(buffer).substr(start);
     for (const Entity &entity : entities) {
         if (candidate == entity.text) {
@@ -80,10 +79,10 @@ struct XMLParserImpl {
     ElementHandlerBase *handler = nullptr;
     std::string buffer;
     std::istream *stream = nullptr;
-    int line = 0;
-    int column = 0;
-    int entityStart = -1;
-    int directiveCount = 0;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::size_t entityStart = std::string::npos; // where the "&" of an entity being read stands
+    std::size_t directiveCount = 0;
     char directiveKind = 0;
     std::vector<std::string> openTags;
     AttributeList attributes;
@@ -109,7 +108,7 @@ private:
 
     std::string name;
     std::string value;
-    int entityStart = -1;
+    std::size_t entityStart = std::string::npos;
     XMLParserImpl *parser;
     State state = &XMLListParser::BeforeAttribute;
 };
@@ -221,24 +220,24 @@ void XMLParserImpl::EndTag(char c)
 void XMLParserImpl::TextContent(char c)
 {
     if (c == '&') {
-        entityStart = static_cast<int>(buffer.size());
+        entityStart = buffer.size();
         buffer.push_back(c);
     } else if (c == ';') {
         buffer.push_back(c);
-        if (entityStart != -1)
+        if (entityStart != std::string::npos)
             decodeEntity(buffer, entityStart);
-        entityStart = -1;
+        entityStart = std::string::npos;
     } else if (c == '<') {
         if (!buffer.empty()) {
             handler->Text(buffer);
             buffer.clear();
         }
-        entityStart = -1;
+        entityStart = std::string::npos;
         state = &XMLParserImpl::TagOpen;
     } else {
         buffer.push_back(c);
         if (isSpace(c))
-            entityStart = -1;
+            entityStart = std::string::npos;
     }
 }
 
@@ -267,7 +266,7 @@ void XMLParserImpl::Directive(char c)
 {
     if (directiveCount == 0)
         stillMatching.fill(true);
-    const auto index = static_cast<std::size_t>(directiveCount);
+    const std::size_t index = directiveCount;
     int matches = 0;
     for (std::size_t i = 0; i < directiveKinds; ++i) {
         const DirectiveEntry &entry = directives[i];
@@ -298,12 +297,12 @@ bool XMLParserImpl::MatchClosing(char c)
 {
     // The kind always names an entry: Directive set it from the table.
     const std::string_view closing = directives[static_cast<std::size_t>(directiveKind)].closing;
-    if (c != closing[static_cast<std::size_t>(directiveCount)]) {
+    if (c != closing[directiveCount]) {
         // "--->" does not close a comment: c is not tried again as the delimiter's start.
         directiveCount = 0;
         return false;
     }
-    return static_cast<std::size_t>(++directiveCount) == closing.size();
+    return ++directiveCount == closing.size();
 }
 
 void XMLParserImpl::SkipDirective(char c)
@@ -374,20 +373,20 @@ void XMLListParser::AttributeValue(char c)
         parser->attributes.emplace_back(std::move(name), std::move(value));
         name.clear();
         value.clear();
-        entityStart = -1;
+        entityStart = std::string::npos;
         state = &XMLListParser::AfterValue;
     } else if (c == '&') {
-        entityStart = static_cast<int>(value.size());
+        entityStart = value.size();
         value.push_back(c);
     } else if (c == ';') {
         value.push_back(c);
-        if (entityStart != -1)
+        if (entityStart != std::string::npos)
             decodeEntity(value, entityStart);
-        entityStart = -1;
+        entityStart = std::string::npos;
     } else {
         value.push_back(c);
         if (isSpace(c))
-            entityStart = -1;
+            entityStart = std::string::npos;
     }
 }
 

@@ -1,7 +1,7 @@
 // A decoder that answers each request, named by its file name, with a chosen reply: one sound
 // picture ("valid") or one kind of lie. Lets the tests check that the program trusts nothing.
-// "hang" and "crash" first create the file named by the request's path with ".seen" appended,
-// then wait forever or die of SIGSEGV.
+// "hang" and "crash" first add a byte to the file named by the request's path with ".seen"
+// appended (so its size counts the requests), then wait forever or die of SIGSEGV.
 #include "engine/decoder_protocol.h"
 
 #include <FreeImage.h>
@@ -57,7 +57,10 @@ void Answer(const std::string &path)
 {
     const std::string name = path.substr(path.rfind('/') + 1); // the program sends absolute paths
     if (name == "hang" || name == "crash") {
-        close(open((path + ".seen").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const int seen = open((path + ".seen").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (write(seen, "+", 1) != 1)
+            _exit(2);
+        close(seen);
         if (name == "crash")
             raise(SIGSEGV);
         for (;;)

@@ -168,4 +168,76 @@ inline std::string Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t 
     return bmp + bits;
 }
 
+// --- files that claim far more than they hold ---------------------------------------------------
+
+// An uncompressed TIFF (one strip of `stripBytes` at offset 8) with `extra` entries after the
+// standard ones; the samples are floats when `sampleFormat` is 3.
+inline std::string Tiff(std::uint32_t width, std::uint32_t height, std::uint16_t samples, std::uint16_t bits,
+                 std::uint16_t sampleFormat, std::uint32_t stripBytes, const std::vector<IfdEntry> &extra = {})
+{
+    std::string perSample, format;
+    for (int i = 0; i < samples; ++i)
+        perSample += Short(bits), format += Short(sampleFormat);
+    std::vector<IfdEntry> entries = {
+        {256, 4, 1, Long(width)},
+        {257, 4, 1, Long(height)},
+        {258, 3, samples, perSample},
+        {259, 3, 1, Short(1)},
+        {262, 3, 1, Short(samples >= 3 ? 2 : 1)},
+        {273, 4, 1, Long(8)},
+        {277, 3, 1, Short(samples)},
+        {278, 4, 1, Long(height)},
+        {279, 4, 1, Long(stripBytes)},
+    };
+    if (samples == 4)
+        entries.push_back({338, 3, 1, Short(2)}); // unassociated alpha
+    entries.push_back({339, 3, samples, format});
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return TiffBlock(entries);
+}
+
+inline std::string Le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+
+inline std::string Tga32(std::uint16_t width, std::uint16_t height)
+{
+    return std::string("\0\0\x02", 3) + std::string(9, '\0') + Le16(width) + Le16(height) + "\x20\x08"
+         + std::string(64, '\0');
+}
+
+inline std::uint32_t Crc32(const std::string &bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0U - (crc & 1)));
+    }
+    return ~crc;
+}
+
+inline std::string PngChunk(const std::string &type, const std::string &data)
+{
+    const std::string body = type + data;
+    return Long(static_cast<std::uint32_t>(data.size())) + body + Long(Crc32(body));
+}
+
+// A PNG of 16-bit RGBA whose image data stops after a few bytes.
+inline std::string PngRgba16(std::uint32_t width, std::uint32_t height)
+{
+    return std::string("\x89PNG\r\n\x1a\n", 8)
+         + PngChunk("IHDR", Long(width) + Long(height) + std::string("\x10\x06\0\0\0", 5))
+         + PngChunk("IDAT", std::string("\x78\x9c\x01\x00\x00", 5)) + PngChunk("IEND", "");
+}
+
+// A small JPEG whose frame header claims another size.
+inline std::string JpegClaiming(std::uint16_t width, std::uint16_t height, const std::string &scratchPath)
+{
+    FIBITMAP *small = MakeQuarters(8, 8);
+    std::string jpeg = JpegBytes(small, scratchPath);
+    FreeImage_Unload(small);
+    const auto frame = jpeg.find("\xFF\xC0");
+    jpeg.replace(frame + 5, 4, Short(height) + Short(width));
+    return jpeg;
+}
+
 } // namespace fixtures

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -88,8 +91,8 @@ struct FaultRow {
     const char *description;
     std::string input;
     Fault fault;
-    int line = -1;      // for faults with a position
-    int column = -1;
+    std::size_t line = 0; // for faults with a position
+    std::size_t column = 0;
     char character = 0; // for IllegalChar
     std::string openName = {}; // for Nesting
     std::string endName = {};
@@ -154,12 +157,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParserFaultTest,
         FaultRow{"doctype_in_lower_case", "<!doctype r><r/>", Fault::UnknownDirective, 0, 3},
         FaultRow{"directive_breaks_off_late", "<!DOCTYPX r>", Fault::UnknownDirective, 0, 9},
         FaultRow{"single_hyphen_comment", "<!-x-->", Fault::UnknownDirective, 0, 4},
-        FaultRow{"end_tag_differs", "<a></b>", Fault::Nesting, -1, -1, 0, "a", "b"},
-        FaultRow{"end_tag_of_outer_element", "<a><b></a>", Fault::Nesting, -1, -1, 0, "b", "a"},
-        FaultRow{"slash_then_more_name", "<a/b>", Fault::Nesting, -1, -1, 0, "a", "ab"},
-        FaultRow{"end_tag_with_nothing_open", "</a>", Fault::Nesting, -1, -1, 0, "", "a"},
-        FaultRow{"second_end_tag_after_the_root", "<a></a></a>", Fault::Nesting, -1, -1, 0, "", "a"},
-        FaultRow{"empty_end_tag_with_nothing_open", "<a/></>", Fault::Nesting, -1, -1, 0, "", ""},
+        FaultRow{"end_tag_differs", "<a></b>", Fault::Nesting, 0, 0, 0, "a", "b"},
+        FaultRow{"end_tag_of_outer_element", "<a><b></a>", Fault::Nesting, 0, 0, 0, "b", "a"},
+        FaultRow{"slash_then_more_name", "<a/b>", Fault::Nesting, 0, 0, 0, "a", "ab"},
+        FaultRow{"end_tag_with_nothing_open", "</a>", Fault::Nesting, 0, 0, 0, "", "a"},
+        FaultRow{"second_end_tag_after_the_root", "<a></a></a>", Fault::Nesting, 0, 0, 0, "", "a"},
+        FaultRow{"empty_end_tag_with_nothing_open", "<a/></>", Fault::Nesting, 0, 0, 0, "", ""},
         FaultRow{"ends_inside_the_root", "<a>text", Fault::UnexpectedEOF},
         FaultRow{"ends_inside_a_child", "<a><b></b><c>", Fault::UnexpectedEOF},
         FaultRow{"ends_inside_a_comment", "<a><!-- x", Fault::UnexpectedEOF}),
@@ -255,8 +258,8 @@ TEST(XMLParser, PositionsCountLinesFromZeroAndColumnsFromOne)
         parse("<r>\nab<=</r>");
         FAIL() << "no exception";
     } catch (const kelp::XIllegalChar &e) {
-        EXPECT_EQ(e.line, 1);
-        EXPECT_EQ(e.column, 4);
+        EXPECT_EQ(e.line, 1U);
+        EXPECT_EQ(e.column, 4U);
         EXPECT_EQ(e.character, '=');
     }
 }
@@ -266,4 +269,60 @@ TEST(XMLParser, ExceptionsShareTheLibraryRoot)
     EXPECT_THROW(parse("<a>"), kelp::XMLException);
     EXPECT_THROW(parse(" "), kelp::XMLExceptionAt);
     EXPECT_THROW(parse("<!?"), kelp::XMLExceptionAt);
+}
+
+namespace {
+
+// "<a", then `blanks` blanks, then "!": a line longer than any int can count, made as it is read.
+class LongLineBuffer : public std::streambuf {
+public:
+    explicit LongLineBuffer(std::uint64_t blanks) : left_(blanks)
+    {
+        chunk_.fill(' ');
+        chunk_[0] = '<';
+        chunk_[1] = 'a';
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + 2);
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (done_)
+            return traits_type::eof();
+        chunk_.fill(' ');
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left_, chunk_.size()));
+        left_ -= size;
+        if (size == 0) {
+            chunk_[0] = '!';
+            done_ = true;
+            setg(chunk_.data(), chunk_.data(), chunk_.data() + 1);
+        } else {
+            setg(chunk_.data(), chunk_.data(), chunk_.data() + size);
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::array<char, 1 << 20> chunk_{};
+    std::uint64_t left_;
+    bool done_ = false;
+};
+
+} // namespace
+
+TEST(XMLParser, ColumnsCountPastTheRangeOfAnInt)
+{
+    const std::uint64_t blanks = (1ULL << 31) + 5;
+    LongLineBuffer buffer(blanks);
+    std::istream in(&buffer);
+    EventRecorder recorder;
+    kelp::XMLParser parser;
+    try {
+        parser.Parse(&recorder, in);
+        FAIL() << "no exception";
+    } catch (const kelp::XIllegalChar &e) {
+        EXPECT_EQ(e.line, 0U);
+        EXPECT_EQ(e.column, 2 + blanks + 1);
+        EXPECT_EQ(e.character, '!');
+    }
 }
