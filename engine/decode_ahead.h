@@ -17,6 +17,8 @@ class DecodeAhead {
 public:
     // Pictures decoded or being decoded ahead at most: each holds one decoded picture.
     static constexpr unsigned kDefaultDepth = 2;
+    // Decoder processes, lean ones (PictureDecoder::Mode::Lean), so that none holds a picture's
+    // worth between pictures; two, so that a run of several workers need not wait for one.
     static constexpr unsigned kDefaultDecoders = 2;
 
     // No decoder is started before the first Expect.
