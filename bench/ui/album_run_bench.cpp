@@ -122,22 +122,17 @@ void MakePicture(const std::string &path, unsigned seed)
     FreeImage_Unload(dib);
 }
 
-// Bytes of the largest decoded picture of the folder, from the headers (24-bit rows padded to 4
-// bytes, as the decoder hands them over), the quarter turn included.
+// Megabytes of the largest picture of the folder as the program decodes it (in the decoder
+// process: the folder's files are not trusted to be safe to parse here).
 double LargestDecodedMb(const std::vector<std::string> &paths)
 {
     unsigned long long largest = 0;
-    for (const std::string &path : paths) {
-        const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-        FIBITMAP *header = format == FIF_UNKNOWN ? nullptr : FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
-        if (!header)
-            continue;
-        const unsigned long long w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
-        const unsigned bpp = std::max(24U, FreeImage_GetBPP(header));
-        largest = std::max({largest, (w * bpp / 8 + 3) / 4 * 4 * h, (h * bpp / 8 + 3) / 4 * 4 * w});
-        FreeImage_Unload(header);
-    }
-    return largest / 1048576.0;
+    for (const std::string &path : paths)
+        if (FIBITMAP *bitmap = LoadImageFile(path.c_str())) {
+            largest = std::max(largest, 1ULL * FreeImage_GetPitch(bitmap) * FreeImage_GetHeight(bitmap));
+            FreeImage_Unload(bitmap);
+        }
+    return static_cast<double>(largest) / 1048576.0;
 }
 
 std::string StatusField(const std::string &path, const char *field)
@@ -257,17 +252,11 @@ int main(int argc, char **argv)
             MakePicture(paths.back(), static_cast<unsigned>(i));
         }
     }
+    // Also starts the shared decoder: the runs below find it running.
     const double pictureMb = LargestDecodedMb(paths);
     std::printf("pictures: %zu from %s; largest decoded picture %.1f MB\n", paths.size(),
                 argc > 1 ? argv[1] : "generated", pictureMb);
 
-    {
-        // The shared decoder starts with the first picture; the runs below find it running.
-        QElapsedTimer first;
-        first.start();
-        FreeImage_Unload(LoadImageFile(paths.front().c_str()));
-        std::printf("first picture decoded (decoder started) in %lld ms\n", static_cast<long long>(first.elapsed()));
-    }
     CountingClock clock;
     SetClock(&clock);
     MemorySampler memory;
