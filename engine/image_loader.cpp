@@ -1,5 +1,6 @@
 #include "engine/image_loader.h"
 
+#include "engine/decode_ahead.h"
 #include "engine/picture_decoder.h"
 #include "engine/picture_library.h"
 
@@ -271,7 +272,10 @@ FIBITMAP *ConvertTo8BitsPerChannel(FIBITMAP *bitmap)
 
 } // namespace
 
-FIBITMAP *LoadImageFile(const char *path) { return PictureDecoder::Shared().Load(path); }
+FIBITMAP *LoadImageFile(const char *path)
+{
+    return DecodeAhead::Shared().Load(path, PictureDecoder::Shared());
+}
 
 FIBITMAP *LoadImageFileInProcess(const char *path)
 {

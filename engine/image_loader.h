@@ -4,7 +4,8 @@
 #include <FreeImage.h>
 
 // Decodes the picture in the shared decoder process (PictureDecoder), so that a file that crashes
-// the library costs only that picture. The answer is owned by the caller (FreeImage_Unload) and
+// the library costs only that picture, or takes it from DecodeAhead::Shared() when it was decoded
+// ahead from the file as it still is. The answer is owned by the caller (FreeImage_Unload) and
 // carries, of all metadata, only the "Comment", "ImageDescription" and "Caption-Abstract" tags;
 // null when the picture cannot be loaded. Thread-safe; meant for the user-interface thread.
 FIBITMAP *LoadImageFile(const char *path);

@@ -1,6 +1,7 @@
 #include "engine/picture_decoder.h"
 
 #include "engine/decoder_protocol.h"
+#include "engine/file_version.h"
 #include "engine/picture_library.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -151,14 +153,30 @@ int AboveDecoderFds(int fd)
     return moved;
 }
 
-// What identifies a file's version: a file that changes is another picture.
-struct FileVersion {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    std::int64_t modifiedSeconds;
-    long modifiedNanoseconds;
-    auto operator<=>(const FileVersion &) const = default;
+// Files whose decoding crashed a decoder, ran out of time or was answered with nonsense, in any
+// decoder of this process (the run decodes ahead in decoders of its own): they are not tried
+// again until they change. Never destroyed, so that a decoder in use at exit can still ask.
+class FailedFiles {
+public:
+    static FailedFiles &Instance()
+    {
+        static auto *files = new FailedFiles;
+        return *files;
+    }
+    bool Contains(const FileVersion &version)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return versions.count(version) != 0;
+    }
+    void Add(const FileVersion &version)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        versions.insert(version);
+    }
+
+private:
+    std::mutex mutex;
+    std::set<FileVersion> versions;
 };
 
 } // namespace
@@ -168,18 +186,21 @@ struct PictureDecoder::Impl {
         Answered, // the decoder replied (the picture loaded or not)
         Unread,   // the decoder ended without reading the request
         Failed,   // the decoder crashed, ran out of time or answered nonsense on this picture
+        Abandoned, // Shutdown was called
     };
 
     std::string decoderPath;
     std::chrono::milliseconds timeLimit;
+    Mode mode = Mode::Quick;
     std::mutex mutex;
     std::atomic<pid_t> pid = 0;
     pid_t owner = 0; // the process that started the decoder; a forked child must not end it
     int socket = -1;
     int lifeline = -1; // writing end of the decoder's lifeline pipe; never written
+    // Readable once Shutdown was called; lives as long as the object.
+    int shutdownFd = eventfd(0, EFD_CLOEXEC);
+    std::atomic<bool> shuttingDown = false;
     std::vector<char> message = std::vector<char>(decoder_protocol::kMaxReplyBytes);
-    // Files whose decoding failed that way: they are not tried again until they change.
-    std::set<FileVersion> failedFiles;
 
     bool Start();
     void Stop();
@@ -214,7 +235,8 @@ bool PictureDecoder::Impl::Start()
     posix_spawnattr_setsigmask(&attributes, &noSignals);
     posix_spawnattr_setsigdefault(&attributes, &allSignals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char *argv[] = {decoderPath.data(), nullptr};
+    char lean[] = "--lean";
+    char *argv[] = {decoderPath.data(), mode == Mode::Lean ? lean : nullptr, nullptr};
     std::vector<std::string> environment = DecoderEnvironment();
     std::vector<char *> envp;
     for (auto &entry : environment)
@@ -272,8 +294,13 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
             Stop(); // too slow: the picture counts as not loadable
             return nullptr;
         }
-        pollfd ready{socket, POLLIN, 0};
-        const int n = poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+        pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
+        const int n = poll(ready, 2, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+        if (n > 0 && ready[1].revents) {
+            Stop();
+            outcome = Outcome::Abandoned;
+            return nullptr;
+        }
         if (n > 0)
             break;
         if (n < 0 && errno != EINTR) {
@@ -333,14 +360,27 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
     return bitmap;
 }
 
-PictureDecoder::PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit)
+PictureDecoder::PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit, Mode mode)
     : impl(std::make_unique<Impl>())
 {
     impl->decoderPath = std::move(decoderPath);
     impl->timeLimit = timeLimit;
+    impl->mode = mode;
 }
 
-PictureDecoder::~PictureDecoder() { impl->Stop(); }
+PictureDecoder::~PictureDecoder()
+{
+    impl->Stop();
+    if (impl->shutdownFd >= 0)
+        close(impl->shutdownFd);
+}
+
+void PictureDecoder::Shutdown()
+{
+    impl->shuttingDown = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(impl->shutdownFd, &one, sizeof one);
+}
 
 PictureDecoder &PictureDecoder::Shared()
 {
@@ -360,7 +400,7 @@ std::string PictureDecoder::DefaultDecoderPath()
 FIBITMAP *PictureDecoder::Load(const char *path)
 {
     const std::lock_guard<std::mutex> lock(impl->mutex);
-    if (!path || !*path)
+    if (!path || !*path || impl->shuttingDown)
         return nullptr;
     // The decoder keeps the working folder it started in; this process may have moved since.
     std::error_code error;
@@ -372,8 +412,8 @@ FIBITMAP *PictureDecoder::Load(const char *path)
     struct stat info {};
     if (stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
-    const FileVersion version{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
-    if (impl->failedFiles.count(version))
+    const FileVersion version = FileVersion::Of(info);
+    if (FailedFiles::Instance().Contains(version))
         return nullptr;
     PictureLibrary::Initialise();
     // A decoder that died while idle is found out by the send or by a request it never read;
@@ -388,7 +428,7 @@ FIBITMAP *PictureDecoder::Load(const char *path)
         Impl::Outcome outcome;
         FIBITMAP *bitmap = impl->Receive(outcome);
         if (outcome == Impl::Outcome::Failed)
-            impl->failedFiles.insert(version);
+            FailedFiles::Instance().Add(version);
         if (outcome != Impl::Outcome::Unread)
             return bitmap;
     }

@@ -15,8 +15,14 @@ class PictureDecoder {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
 
+    // Quick: the decoder keeps its pixel buffer from picture to picture. Lean: it gives the buffer
+    // back after every picture, so that it holds no picture's worth between pictures; slower
+    // per picture, for decoding in the background.
+    enum class Mode { Quick, Lean };
+
     // The decoder is started on the first request, not here.
-    explicit PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+    explicit PictureDecoder(std::string decoderPath, std::chrono::milliseconds timeLimit = kDefaultTimeLimit,
+                            Mode mode = Mode::Quick);
     ~PictureDecoder(); // ends the decoder
     PictureDecoder(const PictureDecoder &) = delete;
     PictureDecoder &operator=(const PictureDecoder &) = delete;
@@ -27,10 +33,15 @@ public:
     static std::string DefaultDecoderPath();
 
     // The decoded picture, owned by the caller, or null when it cannot be loaded. Anything but
-    // a regular file is refused at once. A file whose decoding crashed the decoder, overran the
-    // time limit or was answered with nonsense is refused at once from then on, until it changes
-    // (its size or modification time); ordinary failures are tried again on every call.
+    // a regular file is refused at once. A file whose decoding crashed a decoder, overran the
+    // time limit or was answered with nonsense is refused at once from then on by every decoder
+    // of the process, until it changes (its size or modification time); ordinary failures are
+    // tried again on every call.
     FIBITMAP *Load(const char *path);
+
+    // From any thread: the Load in progress and every later one answer null at once, and the
+    // decoder is ended. For owners that must not wait out a picture on their way out.
+    void Shutdown();
 
     // Process id of the running decoder, 0 when none runs (for diagnostics and tests).
     pid_t DecoderProcessId() const;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -97,7 +98,14 @@ std::string IptcCaptionSegment(std::string caption)
 void PictureLibrary::Initialise()
 {
     static std::once_flag once;
-    std::call_once(once, [] { FreeImage_SetOutputMessage(ReportLibraryMessage); });
+    std::call_once(once, [] {
+        FreeImage_SetOutputMessage(ReportLibraryMessage);
+        // The run's workers are new threads, one per picture, and glibc gives threads malloc
+        // arenas of their own, each keeping the freed scaling buffers of its last picture: tens
+        // of megabytes in all. Two arenas bound what is kept, and freed blocks are still reused,
+        // which costs far less here than faulting in fresh pages for every picture.
+        mallopt(M_ARENA_MAX, 2);
+    });
 }
 
 bool PictureLibrary::IsAcceptedFormat(FREE_IMAGE_FORMAT format)

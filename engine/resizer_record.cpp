@@ -2,6 +2,8 @@
 
 #include "engine/string_utils.h"
 
+#include <utility>
+
 ResizerRecord::ResizerRecord(std::int32_t index, const char *path)
     : index(index), fileName(PathFileName(path))
 {
@@ -9,7 +11,12 @@ ResizerRecord::ResizerRecord(std::int32_t index, const char *path)
 
 ResizerRecord::~ResizerRecord()
 {
-    for (FIBITMAP *dib : {srcDib, thumbDib, fullDib})
-        if (dib)
-            FreeImage_Unload(dib);
+    FreeBitmaps();
+}
+
+void ResizerRecord::FreeBitmaps()
+{
+    for (FIBITMAP **dib : {&srcDib, &thumbDib, &fullDib})
+        if (*dib)
+            FreeImage_Unload(std::exchange(*dib, nullptr));
 }

@@ -12,6 +12,8 @@ struct ResizerRecord {
     ResizerRecord(std::int32_t index, const char *path);
     // Frees the bitmaps it holds.
     ~ResizerRecord();
+    // Frees the bitmaps now, for a record that lives on a while after its picture is saved.
+    void FreeBitmaps();
     ResizerRecord(const ResizerRecord &) = delete;
     ResizerRecord &operator=(const ResizerRecord &) = delete;
 

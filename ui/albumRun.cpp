@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "engine/decode_ahead.h"
 #include "engine/galvHtmlWriter.h"
 #include "engine/mtResizer.h"
 #include "engine/options.h"
@@ -117,8 +118,8 @@ bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
 
 } // namespace
 
-AlbumRun::AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader)
-    : state(state), window(window), loader(std::move(loader)),
+AlbumRun::AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader, DecodeAhead *ahead)
+    : state(state), window(window), loader(std::move(loader)), ahead(ahead),
       sequencer(std::make_unique<HandlerSequencer>()), alive(std::make_shared<bool>(true))
 {
     SetResizerLog([this](const std::string &line) { this->window.AppendLog(line); });
@@ -128,6 +129,7 @@ AlbumRun::~AlbumRun()
 {
     *alive = false;
     SetResizerLog(nullptr);
+    DropDecodedAhead();
 }
 
 int AlbumRun::InFlight() const
@@ -160,6 +162,8 @@ void AlbumRun::GoBtnClick()
     state.indexName = kIndexName;
     state.running = true;
     state.stopRequested = false;
+    // The first pictures decode while the folders are made and the question is answered.
+    ExpectFrom(0);
 
     window.SetGoCaption("Stop");
     window.EnableOutputPage(false);
@@ -201,6 +205,7 @@ void AlbumRun::Stop()
 {
     state.running = false;
     state.stopRequested = true;
+    DropDecodedAhead();
     window.SetGoCaption("Go!");
     window.EnableOutputPage(true);
     window.EnableProjectMenus(true);
@@ -221,6 +226,7 @@ bool AlbumRun::StartNextPicture()
         state.indexLock.leave();
         if (state.stopRequested || i >= n)
             return false;
+        ExpectFrom(i);
 
         const PictureRecordPtr picture = state.project.GetPicture(static_cast<unsigned>(i));
         auto record = std::make_shared<ResizerRecord>(i, picture->sourcePath.c_str());
@@ -283,6 +289,8 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
             picture->processedOk = false;
             window.AppendLog("Error processing " + record->fileName);
         }
+        // The pictures go before the next one loads, even while the worker still holds the record.
+        record->FreeBitmaps();
         inFlight.erase(entry); // frees the record, unless its worker has not let go of it yet
         Sleep(kPicturePauseMs);
     }
@@ -318,8 +326,30 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
     return written;
 }
 
+void AlbumRun::ExpectFrom(std::int32_t first)
+{
+    if (!ahead)
+        return;
+    // The picture about to load and the ones after it, as many as can be decoded ahead.
+    const unsigned wanted = ahead->Depth() + 1;
+    const auto n = std::min(static_cast<unsigned>(std::max(window.PictureListCount(), 0)),
+                            state.project.GetPictureCount());
+    std::vector<std::string> paths;
+    for (unsigned i = static_cast<unsigned>(std::max(first, 0)); i < n && paths.size() < wanted; ++i)
+        if (const PictureRecordPtr picture = state.project.GetPicture(i); picture->IsSelected())
+            paths.push_back(picture->sourcePath);
+    ahead->Expect(paths);
+}
+
+void AlbumRun::DropDecodedAhead()
+{
+    if (ahead)
+        ahead->Drop();
+}
+
 void AlbumRun::EndRun()
 {
+    DropDecodedAhead();
     bool indexWritten = true;
     try {
         WriteIndexPage(window.MaxThumbWidth());
@@ -422,6 +452,7 @@ void AlbumRun::ViewBtnClick()
 
 bool AlbumRun::CloseQuery(std::function<void()> closeAgainHandler)
 {
+    DropDecodedAhead();
     if (inFlight.empty())
         return true;
     if (state.running)

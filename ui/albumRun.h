@@ -16,6 +16,7 @@
 #include "ui/mainFormImpl.h"
 #include "ui/runWindow.h"
 
+class DecodeAhead;
 class HandlerSequencer;
 class TThread;
 struct ResizerRecord;
@@ -34,7 +35,10 @@ using PictureLoader = std::function<FIBITMAP *(const char *path)>;
 // results are then dropped unsaved (and after TThread::ShutDown no result arrives at all).
 class AlbumRun {
 public:
-    AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader = LoadImageFile);
+    // With `ahead`, the next selected pictures are decoded ahead while the run goes; the loader
+    // is then expected to take its results (LoadImageFile takes those of DecodeAhead::Shared()).
+    AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader = LoadImageFile,
+             DecodeAhead *ahead = nullptr);
     ~AlbumRun();
     AlbumRun(const AlbumRun &) = delete;
     AlbumRun &operator=(const AlbumRun &) = delete;
@@ -49,6 +53,8 @@ public:
     int InFlight() const;
     // True: nothing is in flight, close now. False: see the closing contract above.
     bool CloseQuery(std::function<void()> closeAgain);
+    // Drops what was decoded ahead (New, Load, a changed picture list).
+    void DropDecodedAhead();
 
     // The run's steps, public for tests. They work in the output folder that the last Go took
     // from the project.
@@ -78,12 +84,15 @@ private:
 
     void Stop();
     void EndRun();
+    // Tells the decoding ahead which selected pictures come next, from picture `first` on.
+    void ExpectFrom(std::int32_t first);
     bool SavePicture(const ResizerRecord &record, PictureRecord &picture);
     void PictureHandled(ResizerRecord *record);
 
     TfrmMainImpl &state;
     RunWindow &window;
     PictureLoader loader;
+    DecodeAhead *ahead;
     std::unique_ptr<HandlerSequencer> sequencer;
     // Keyed by the worker's record; the pictures are kept so that a project changed after Stop
     // (New, Load, reordering) cannot redirect a result to another picture.

@@ -20,6 +20,7 @@
 
 #include "components/VrkFXImage.h"
 #include "components/VrkUserInformation.h"
+#include "engine/decode_ahead.h"
 #include "engine/image_loader.h"
 #include "engine/options.h"
 #include "engine/picture_library.h"
@@ -197,7 +198,7 @@ void EnableChildControls(QWidget *container, bool enable)
 
 TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
     : QMainWindow(owner), impl(boost::make_shared<TfrmMainImpl>()),
-      run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile))
+      run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile, &DecodeAhead::Shared()))
 {
     setupUi(this);
     if (const QScreen *display = screen())
@@ -394,6 +395,7 @@ void TfrmMain::New1Click()
     if (!AskToSaveProject())
         return;
     pictureList->Clear();
+    run->DropDecodedAhead();
     impl->project.CreateProject(GetOptions()->GetStartupFolder());
     ApplyDefaultSizes();
     impl->outputEdited = false;
@@ -412,6 +414,7 @@ void TfrmMain::Load1Click()
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
     if (file.isEmpty())
         return;
+    run->DropDecodedAhead();
     if (!impl->project.LoadProject(S(file))) {
         ReportUnreadableProject(S(file));
         return;
@@ -515,6 +518,7 @@ void TfrmMain::tvPicFolderChange()
     // no choice of another folder: the project's pictures, ticks and captions stay.
     if (SelectionInProjectFolder())
         return;
+    run->DropDecodedAhead();
     impl->project.ClearPictures();
     pictureList->Clear();
 }

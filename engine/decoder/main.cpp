@@ -32,6 +32,9 @@ using decoder_protocol::WriteAll;
 constexpr rlim_t kAddressSpaceLimit = 2 * PictureLibrary::kMaxBitmapBytes + (384ULL << 20);
 // The pixel buffer is kept between pictures up to this size; a bigger one is given back.
 constexpr std::size_t kKeptBytes = 256U << 20;
+// A decoder idle this long gives its buffer back as well: while the program decodes in its other
+// decoders, this one would hold a picture's worth for nothing.
+constexpr int kIdleReleaseMs = 1000;
 
 void LimitResources()
 {
@@ -162,7 +165,6 @@ public:
 
     int Descriptor() const { return fd; }
 
-private:
     void Release()
     {
         if (fd >= 0)
@@ -171,6 +173,7 @@ private:
         capacity = 0;
     }
 
+private:
     int fd = -1;
     off_t capacity = 0;
 };
@@ -242,8 +245,10 @@ bool SendReply(const Reply &reply, const std::string &captions, int pixelsFd)
 
 } // namespace
 
-int main()
+// "--lean": the pixel buffer is given back after every picture (PictureDecoder::Mode::Lean).
+int main(int argc, char **argv)
 {
+    const bool lean = argc > 1 && std::strcmp(argv[1], "--lean") == 0;
     LimitResources();
     WatchProgram();
     static MessageGate messages; // read by its thread until the process ends
@@ -252,6 +257,9 @@ int main()
     std::vector<char> request(sizeof(decoder_protocol::Request) + decoder_protocol::kMaxPathBytes);
     PixelBuffer buffer;
     for (;;) {
+        pollfd next{kSocketFd, POLLIN, 0};
+        if (poll(&next, 1, kIdleReleaseMs) == 0)
+            buffer.Release();
         ssize_t received;
         do {
             received = recv(kSocketFd, request.data(), request.size(), 0);
@@ -273,7 +281,10 @@ int main()
         if (bitmap)
             FreeImage_Unload(bitmap); // gone before the program copies the pixels
         const bool sent = SendReply(reply, captions, reply.loaded ? buffer.Descriptor() : -1);
-        buffer.ReleaseIfLarge();
+        if (lean)
+            buffer.Release();
+        else
+            buffer.ReleaseIfLarge();
         if (!sent)
             return 1;
     }

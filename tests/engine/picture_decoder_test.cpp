@@ -259,6 +259,47 @@ TEST(UntrustedReply, SoundReplyFromTheFakeDecoderLoads)
     EXPECT_STREQ(static_cast<const char *>(FreeImage_GetTagValue(tag)), "hello");
 }
 
+TEST(DecoderShutdown, EndsTheLoadInProgressAndRefusesLaterOnes)
+{
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER); // the default time limit of 30 s
+    const std::string hang = Lie("hang");
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(hang.c_str())); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(hang + ".seen") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t child = decoder.DecoderProcessId();
+    ASSERT_GT(child, 0);
+
+    decoder.Shutdown();
+
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(pending.get());
+    EXPECT_NE(kill(child, 0), 0); // ended and reaped
+    EXPECT_FALSE(Bitmap(decoder.Load(Lie("valid").c_str())));
+    EXPECT_EQ(decoder.DecoderProcessId(), 0);
+    // Abandoned is no verdict on the file: another decoder still tries it.
+    PictureDecoder other(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300));
+    std::filesystem::remove(hang + ".seen");
+    EXPECT_FALSE(Bitmap(other.Load(hang.c_str())));
+    EXPECT_TRUE(std::filesystem::exists(hang + ".seen"));
+}
+
+TEST(FailedFile, OneDecoderOverrunningTheLimitMakesEveryDecoderRefuseTheFile)
+{
+    QTemporaryDir folder;
+    const std::string hang = folder.filePath("hang").toStdString();
+    std::ofstream{hang};
+    PictureDecoder first(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300));
+    EXPECT_FALSE(Bitmap(first.Load(hang.c_str())));
+    ASSERT_TRUE(std::filesystem::remove(hang + ".seen"));
+
+    PictureDecoder second(GALVIZER_FAKE_DECODER); // 30 s: it would wait that out
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(second.Load(hang.c_str())); });
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(pending.get());
+    EXPECT_FALSE(std::filesystem::exists(hang + ".seen")); // never sent to a decoder
+}
+
 class UntrustedLie : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(UntrustedLie, GivesNullAndAFreshDecoderServesTheNextPicture)
