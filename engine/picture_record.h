@@ -8,6 +8,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+struct FIBITMAP;
+
 // Where a picture's caption comes from; the number is what a project file stores.
 enum MetadataType : std::uint8_t {
     mdNone = 0,       // no caption
@@ -44,3 +46,7 @@ struct PictureRecord {
 };
 
 using PictureRecordPtr = boost::shared_ptr<PictureRecord>;
+
+// Copies the "Comment", EXIF "ImageDescription" and IPTC caption tags of a decoded picture into
+// captions 1, 2 and 3 (as UTF-8); a tag that is absent leaves its caption as it was. Null does nothing.
+void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // A copy of `text` without the leading and trailing characters that belong to `set`.
 std::string Trim(const std::string &text, const std::string &set = " \n\r\t");
@@ -41,3 +43,24 @@ bool PathExists(const std::string &path);
 // read or a copy that fails leaves it as it was. Answers whether the copy was made; callers that
 // only copy may ignore it.
 bool CopyFileBinary(const std::string &source, const std::string &destination);
+
+// What ForEachFileInFolder hands over of one folder entry.
+struct FolderEntry {
+    std::string name;
+    bool directory = false;
+};
+
+// Calls visit(folder + "/", entry) for every entry of the folder, in the order the file system
+// lists them; "/" is put in only when the folder text holds a "/" anywhere (so a root gives
+// "//name"). Windows' pattern "*.*" means every entry here, files and folders alike, except the
+// "." and ".." that Linux does not count as entries. A folder that cannot be listed gives nothing.
+template <typename Visitor> void ForEachFileInFolder(const std::string &folder, Visitor &&visit)
+{
+    const std::string prefix = folder.find('/') != std::string::npos ? folder + "/" : folder;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        visit(prefix, FolderEntry{it->path().filename().string(), it->is_directory(typeError)});
+    }
+}

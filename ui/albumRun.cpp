@@ -466,16 +466,3 @@ void CopyStyleToDest::operator()(const std::string &folder, const FolderEntry &e
     if (!entry.directory && IDiffers(entry.name, "preview.jpg"))
         CopyFileBinary(folder + entry.name, destination + entry.name);
 }
-
-void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture)
-{
-    if (!bitmap)
-        return;
-    // The tags come in the order of their caption types, from the comment (1) on.
-    int caption = mdComment;
-    for (const PictureLibrary::CaptionTag &tag : PictureLibrary::kCaptionTags) {
-        if (std::optional<std::string> text = PictureLibrary::ReadCaptionTag(bitmap, tag.model, tag.key))
-            picture.captions[static_cast<std::size_t>(caption)] = std::move(*text);
-        ++caption;
-    }
-}

@@ -2,17 +2,16 @@
 // thread, the index page, and View on page 5. It reaches the window only through RunWindow.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include <FreeImage.h>
 
 #include "engine/image_loader.h"
 #include "engine/picture_record.h"
+#include "engine/string_utils.h"
 #include "ui/mainFormImpl.h"
 #include "ui/runWindow.h"
 
@@ -105,27 +104,6 @@ private:
     std::shared_ptr<bool> alive;
 };
 
-// What ForEachFileInFolder hands over of one folder entry.
-struct FolderEntry {
-    std::string name;
-    bool directory = false;
-};
-
-// Calls visit(folder + "/", entry) for every entry of the folder, in the order the file system
-// lists them; "/" is put in only when the folder text holds a "/" anywhere (so a root gives
-// "//name"). Windows' pattern "*.*" means every entry here, files and folders alike, except the
-// "." and ".." that Linux does not count as entries. A folder that cannot be listed gives nothing.
-template <typename Visitor> void ForEachFileInFolder(const std::string &folder, Visitor &&visit)
-{
-    const std::string prefix = folder.find('/') != std::string::npos ? folder + "/" : folder;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        visit(prefix, FolderEntry{it->path().filename().string(), it->is_directory(typeError)});
-    }
-}
-
 // Copies every file of a folder walk except "preview.jpg" (any case) into the destination,
 // replacing files of the same name; folders are passed over.
 class CopyStyleToDest {
@@ -137,6 +115,3 @@ private:
     std::string destination;
 };
 
-// Copies the "Comment", EXIF "ImageDescription" and IPTC caption tags of a decoded picture into
-// captions 1, 2 and 3 (as UTF-8); a tag that is absent leaves its caption as it was. Null does nothing.
-void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture);

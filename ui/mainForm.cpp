@@ -24,6 +24,7 @@
 #include "engine/image_loader.h"
 #include "engine/options.h"
 #include "engine/picture_library.h"
+#include "engine/picture_record.h"
 #include "engine/project_data.h"
 #include "engine/string_utils.h"
 #include "platform/widgets/application.h"

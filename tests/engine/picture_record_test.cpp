@@ -1,5 +1,7 @@
 #include "engine/picture_record.h"
 
+#include "engine/image_loader.h"
+
 #include <gtest/gtest.h>
 
 TEST(PictureRecord, DerivesOutputNames)
@@ -45,4 +47,26 @@ TEST(PictureRecord, NamesAreNotRecomputed)
     record.sourcePath = "/Other/b.png";
     EXPECT_EQ(record.fileName, "a.jpg");
     EXPECT_EQ(record.pageName, "page_a.html");
+}
+
+TEST(PictureRecord, ReadMetadataCaptionsCopiesTheThreeTagsAndKeepsAbsentOnes)
+{
+    FIBITMAP *tagged = LoadImageFileInProcess(GALVIZER_TEST_DATA "/captions-utf8-exif-latin1-iptc.jpg");
+    ASSERT_NE(tagged, nullptr);
+    PictureRecord picture("/pics/a.jpg");
+    picture.captions[mdCustom] = "mine";
+    ReadMetadataCaptions(tagged, picture);
+    EXPECT_EQ(picture.captions[mdComment], "Beach at dawn");
+    EXPECT_EQ(picture.captions[mdExif], "Sunrise \xC3\xBC" "ber the bay");
+    EXPECT_EQ(picture.captions[mdIptc], "Caf\xC3\xA9 at noon");
+    EXPECT_EQ(picture.captions[mdCustom], "mine");
+    FreeImage_Unload(tagged);
+
+    FIBITMAP *plain = FreeImage_Allocate(4, 4, 24);
+    ReadMetadataCaptions(plain, picture);
+    EXPECT_EQ(picture.captions[mdComment], "Beach at dawn");
+    FreeImage_Unload(plain);
+
+    ReadMetadataCaptions(nullptr, picture);
+    EXPECT_EQ(picture.captions[mdIptc], "Caf\xC3\xA9 at noon");
 }

@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <set>
 #include <utility>
 
 namespace {
@@ -190,4 +192,27 @@ TEST(Files, CopyReplacesTheDestinationOnlyWithAWholeCopy)
             ++entries;
         EXPECT_EQ(entries, 4U); // no temporary file is left
     }
+}
+
+TEST(Files, FolderWalkListsFilesAndFoldersWithTheFolderPrefix)
+{
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString();
+    std::ofstream(folder + "/x.css").put('x');
+    std::ofstream(folder + "/y").put('y');
+    std::filesystem::create_directory(folder + "/s");
+
+    std::map<std::string, bool> seen;
+    std::set<std::string> prefixes;
+    ForEachFileInFolder(folder, [&](const std::string &prefix, const FolderEntry &entry) {
+        prefixes.insert(prefix);
+        seen[entry.name] = entry.directory;
+    });
+
+    EXPECT_EQ(seen, (std::map<std::string, bool>{{"s", true}, {"x.css", false}, {"y", false}}));
+    EXPECT_EQ(prefixes, std::set<std::string>{folder + "/"});
+
+    int calls = 0;
+    ForEachFileInFolder(folder + "/missing", [&](const std::string &, const FolderEntry &) { ++calls; });
+    EXPECT_EQ(calls, 0);
 }
