@@ -42,10 +42,11 @@ void PictureLibrary::Initialise()
     static std::once_flag once;
     std::call_once(once, [] {
         FreeImage_SetOutputMessage(ReportLibraryMessage);
-        // Blocks of 1 MB and more (pictures, their scaled copies) are mapped on their own, so
-        // that freeing one gives its memory back. Left to itself, glibc raises that threshold to
-        // the size of the first such block freed and keeps tens of megabytes of freed pictures.
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        // The run's workers are new threads, one per picture, and glibc gives threads malloc
+        // arenas of their own, each keeping the freed scaling buffers of its last picture: tens
+        // of megabytes in all. One arena bounds what is kept, and freed blocks are still reused,
+        // which costs far less here than faulting in fresh pages for every picture.
+        mallopt(M_ARENA_MAX, 1);
     });
 }
 
