@@ -102,9 +102,9 @@ void PictureLibrary::Initialise()
         FreeImage_SetOutputMessage(ReportLibraryMessage);
         // The run's workers are new threads, one per picture, and glibc gives threads malloc
         // arenas of their own, each keeping the freed scaling buffers of its last picture: tens
-        // of megabytes in all. Two arenas bound what is kept, and freed blocks are still reused,
+        // of megabytes in all. One arena bounds what is kept, and freed blocks are still reused,
         // which costs far less here than faulting in fresh pages for every picture.
-        mallopt(M_ARENA_MAX, 2);
+        mallopt(M_ARENA_MAX, 1);
     });
 }
 
