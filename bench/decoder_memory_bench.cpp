@@ -36,7 +36,10 @@ double PeakMegabytes(pid_t pid)
     return 0;
 }
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 // Runs in the child: loads the file twice and prints one line of figures.
 int Measure(const char *path, const char *label)
@@ -50,14 +53,18 @@ int Measure(const char *path, const char *label)
     const double programPeak = PeakMegabytes(getpid());
     std::string answer = "null";
     if (bitmap)
-        answer = std::to_string(FreeImage_GetWidth(bitmap)) + "x" + std::to_string(FreeImage_GetHeight(bitmap)) + "x"
-               + std::to_string(FreeImage_GetBPP(bitmap));
+        answer = std::to_string(FreeImage_GetWidth(bitmap)) + "x"
+                 + std::to_string(FreeImage_GetHeight(bitmap)) + "x"
+                 + std::to_string(FreeImage_GetBPP(bitmap));
     FreeImage_Unload(bitmap);
     start = Clock::now();
     FreeImage_Unload(decoder.Load(path));
     const double second = Seconds(start);
-    std::printf("%-24s %8ju B  %-18s program %7.1f MB  decoder %7.1f MB  together %7.1f MB  load %6.2f s, again %6.2f s\n",
-                label, static_cast<std::uintmax_t>(std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0),
+    std::printf("%-24s %8ju B  %-18s program %7.1f MB  decoder %7.1f MB  together %7.1f MB  load %6.2f s, "
+                "again %6.2f s\n",
+                label,
+                static_cast<std::uintmax_t>(
+                    std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0),
                 answer.c_str(), programPeak, decoderPeak, programPeak + decoderPeak, first, second);
     return 0;
 }
@@ -67,8 +74,8 @@ void RunMeasure(const std::string &path, const std::string &label)
     std::fflush(stdout);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string mode = "--measure";
-    std::vector<char *> argv{self.data(), mode.data(), const_cast<char *>(path.c_str()), const_cast<char *>(label.c_str()),
-                             nullptr};
+    std::vector<char *> argv{self.data(), mode.data(), const_cast<char *>(path.c_str()),
+                             const_cast<char *>(label.c_str()), nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
         waitpid(child, nullptr, 0);
@@ -102,7 +109,8 @@ int main(int argc, char **argv)
     if (argc == 4 && std::string(argv[1]) == "--measure")
         return Measure(argv[2], argv[3]);
 
-    const auto folder = std::filesystem::temp_directory_path() / ("galvizer-memory-bench-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("galvizer-memory-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const auto file = [&](const std::string &name, const std::string &bytes) {
         const std::string path = (folder / name).string();
@@ -123,8 +131,9 @@ int main(int argc, char **argv)
         {"float RGBA TIFF 4579^2", file("rgba-float-limit.tif", Tiff(4579, 4579, 4, 32, 3, 16))},
         {"32-bit BMP 9158^2", file("bgra-limit.bmp", Bmp(9158, 9158, 32, 0, std::string(64, '\0')))},
         {"RGBA16 PNG 6476^2", file("rgba16-limit.png", PngRgba16(6476, 6476))},
-        {"JPEG 10570^2 turned", file("claim-limit.jpg", WithExif(JpegClaiming(10570, 10570, (folder / "scratch.jpg").string()),
-                                                                 TiffBlock({OrientationEntry(6)})))},
+        {"JPEG 10570^2 turned",
+         file("claim-limit.jpg", WithExif(JpegClaiming(10570, 10570, (folder / "scratch.jpg").string()),
+                                          TiffBlock({OrientationEntry(6)})))},
     };
     std::printf("Files that claim 14142 x 14142 pixels:\n");
     for (const auto &[label, path] : hostile)

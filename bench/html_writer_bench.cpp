@@ -47,7 +47,8 @@ int main()
             writer.Write("Holiday", "Summer by the sea", "Two thousand pictures", pictures.begin(),
                          pictures.end(), 100);
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::uintmax_t bytes = 0;
         for (const auto &entry : std::filesystem::directory_iterator(folder))
             bytes += entry.file_size();

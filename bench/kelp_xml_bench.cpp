@@ -29,8 +29,10 @@ int main()
         root->SetName("galvizer_project");
         kelp::XMLTagPtr list = root->AddChild("pictures");
         for (int i = 0; i < pictures; ++i)
-            list->AddChild("pic") << kelp::XMLAttribute("filename", "/home/user/Pictures/Trip & more/IMG_" + std::to_string(i) + ".jpg")
-                                  << kelp::XMLAttribute("selected", "true") << kelp::XMLAttribute("metadata", "4")
+            list->AddChild("pic") << kelp::XMLAttribute("filename", "/home/user/Pictures/Trip & more/IMG_"
+                                                                        + std::to_string(i) + ".jpg")
+                                  << kelp::XMLAttribute("selected", "true")
+                                  << kelp::XMLAttribute("metadata", "4")
                                   << kelp::XMLTextAttr("A caption with <special> characters & words");
         kelp::xml_ofstream out;
         out.open(path.c_str());

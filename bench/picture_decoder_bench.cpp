@@ -46,8 +46,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-template <typename Load>
-double TimeOne(const std::string &path, Load load)
+template <typename Load> double TimeOne(const std::string &path, Load load)
 {
     const auto start = Clock::now();
     FIBITMAP *bitmap = load(path.c_str());
@@ -70,14 +69,15 @@ int main(int argc, char **argv)
     std::vector<std::string> paths;
     for (int i = 0; i < pictures; ++i)
         paths.push_back(MakeJpeg(folder, i));
-    std::printf("%d JPEGs of 4000 x 3000, %.1f MB each on average; %d rounds\n", pictures,
-                [&] {
-                    double total = 0;
-                    for (const auto &p : paths)
-                        total += static_cast<double>(std::filesystem::file_size(p));
-                    return total / pictures / 1e6;
-                }(),
-                rounds);
+    std::printf(
+        "%d JPEGs of 4000 x 3000, %.1f MB each on average; %d rounds\n", pictures,
+        [&] {
+            double total = 0;
+            for (const auto &p : paths)
+                total += static_cast<double>(std::filesystem::file_size(p));
+            return total / pictures / 1e6;
+        }(),
+        rounds);
 
     const auto library = [](const char *path) { return FreeImage_Load(FIF_JPEG, path, 0); };
     TimeOne(paths[0], LoadImageFile); // start the decoder outside the figures

@@ -65,8 +65,7 @@ class Pipeline {
 public:
     Pipeline(const std::vector<std::string> &sources, const std::string &output, int workers)
         : sources(sources), output(output), workers(workers)
-    {
-    }
+    {}
 
     void Run()
     {
@@ -96,7 +95,8 @@ private:
         if (!record->ok)
             ++errors;
         if (record->thumbDib)
-            FreeImage_Save(FIF_JPEG, record->thumbDib, (output + "thumbnails/" + record->fileName).c_str(), 30);
+            FreeImage_Save(FIF_JPEG, record->thumbDib, (output + "thumbnails/" + record->fileName).c_str(),
+                           30);
         if (record->fullDib)
             FreeImage_Save(FIF_JPEG, record->fullDib, (output + "images/" + record->fileName).c_str(), 90);
         delete record;
@@ -136,7 +136,8 @@ int main(int argc, char **argv)
         Pipeline pipeline(sources, output, workers);
         const auto start = std::chrono::steady_clock::now();
         pipeline.Run();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double peak = PeakResidentMb();
         const double budget = (workers + 2) * 48.0 + 100.0;
         std::printf("%d worker(s): %d pictures in %.2f s: %.2f pictures/s; peak resident %.0f MB%s "

@@ -16,8 +16,7 @@ namespace {
 
 const unsigned kCount = 20000;
 
-template <typename Work>
-double Timed(Work work)
+template <typename Work> double Timed(Work work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -31,7 +30,8 @@ int main(int argc, char **argv)
     std::vector<std::string> paths;
     paths.reserve(kCount);
     for (unsigned i = 0; i < kCount; ++i)
-        paths.push_back("/home/user/Pictures/2006/Holiday in the mountains/IMG_" + std::to_string(100000 + i) + ".JPG");
+        paths.push_back("/home/user/Pictures/2006/Holiday in the mountains/IMG_" + std::to_string(100000 + i)
+                        + ".JPG");
 
     if (argc > 1 && std::strcmp(argv[1], "records") == 0) {
         std::vector<PictureRecordPtr> records;
@@ -67,7 +67,8 @@ int main(int argc, char **argv)
             for (const auto &path : paths)
                 project.FindOrAddPicture(path);
         });
-        std::printf("%5d  %.4f  %.4f  %.4f  %.4f            %.4f\n", round, merge, rescan, sort, move, rescanAfter);
+        std::printf("%5d  %.4f  %.4f  %.4f  %.4f            %.4f\n", round, merge, rescan, sort, move,
+                    rescanAfter);
     }
     return 0;
 }

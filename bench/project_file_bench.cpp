@@ -12,8 +12,7 @@ namespace {
 
 const unsigned kCount = 20000;
 
-template <typename Work>
-double Timed(Work work)
+template <typename Work> double Timed(Work work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -35,7 +34,8 @@ int main(int argc, char **argv)
             "/home/user/Pictures/2006/Holiday in the mountains/IMG_" + std::to_string(100000 + i) + ".JPG");
         picture->captionType = mdCustom;
         picture->included = i % 3 != 0;
-        picture->captions[mdCustom] = "Day " + std::to_string(i % 14 + 1) + ": the view from the hut & the valley <below>";
+        picture->captions[mdCustom] =
+            "Day " + std::to_string(i % 14 + 1) + ": the view from the hut & the valley <below>";
     }
     project.SetTitle("Holiday in the mountains");
     project.SetDescription("Two weeks of walking,\nand the pictures to show for it.");

@@ -2,15 +2,9 @@
 
 TVrkCheckListBox::TVrkCheckListBox(QWidget *parent) : TVrkCustomListBox(parent, true) {}
 
-bool TVrkCheckListBox::Checked(int index) const
-{
-    return ItemChecked(index);
-}
+bool TVrkCheckListBox::Checked(int index) const { return ItemChecked(index); }
 
-void TVrkCheckListBox::SetChecked(int index, bool value)
-{
-    SetItemChecked(index, value);
-}
+void TVrkCheckListBox::SetChecked(int index, bool value) { SetItemChecked(index, value); }
 
 void TVrkCheckListBox::ClickCheck()
 {

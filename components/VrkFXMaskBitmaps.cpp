@@ -16,8 +16,8 @@ namespace {
 using Mask = std::array<std::uint8_t, 8>;
 
 struct MaskSet {
-  std::string_view name;
-  std::array<Mask, 8> masks;
+    std::string_view name;
+    std::array<Mask, 8> masks;
 };
 
 constexpr Mask Rows(std::uint8_t row) { return {row, row, row, row, row, row, row, row}; }
@@ -41,7 +41,8 @@ constexpr std::array<MaskSet, 6> kMasks{{
        {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF},
        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF},
        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}}},
-    {"VSTRIPE", {{Rows(0xEF), Rows(0xE7), Rows(0xC7), Rows(0xC3), Rows(0x83), Rows(0x81), Rows(0x01), Rows(0x00)}}},
+    {"VSTRIPE",
+     {{Rows(0xEF), Rows(0xE7), Rows(0xC7), Rows(0xC3), Rows(0x83), Rows(0x81), Rows(0x01), Rows(0x00)}}},
     {"CROSS",
      {{{0xEF, 0xEF, 0xEF, 0x00, 0xEF, 0xEF, 0xEF, 0xEF},
        {0xE7, 0xE7, 0xE7, 0x00, 0xE7, 0xE7, 0xE7, 0xE7},
@@ -71,24 +72,28 @@ constexpr std::array<MaskSet, 6> kMasks{{
        {0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04}}}},
 }};
 
-const Mask& FindMask(std::string_view name) {
-  if (!name.empty()) {
-    const char digit = name.back();
-    const std::string_view stem = name.substr(0, name.size() - 1);
-    if (digit >= '0' && digit <= '7')
-      for (const MaskSet& set : kMasks)
-        if (set.name == stem) return set.masks[static_cast<std::size_t>(digit - '0')];
-  }
-  throw std::invalid_argument("no mask bitmap called " + std::string(name));
+const Mask &FindMask(std::string_view name)
+{
+    if (!name.empty()) {
+        const char digit = name.back();
+        const std::string_view stem = name.substr(0, name.size() - 1);
+        if (digit >= '0' && digit <= '7')
+            for (const MaskSet &set : kMasks)
+                if (set.name == stem)
+                    return set.masks[static_cast<std::size_t>(digit - '0')];
+    }
+    throw std::invalid_argument("no mask bitmap called " + std::string(name));
 }
 
-}  // namespace
+} // namespace
 
-void LoadMaskBitmap(TBitmap& bitmap, std::string_view name) {
-  const Mask& mask = FindMask(name);
-  bitmap.SetPixelFormat(TPixelFormat::pf24bit);
-  bitmap.SetSize(8, 8);
-  TCanvas& canvas = bitmap.Canvas();
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) canvas.SetPixel(x, y, ((mask[y] >> (7 - x)) & 1) != 0 ? clWhite : clBlack);
+void LoadMaskBitmap(TBitmap &bitmap, std::string_view name)
+{
+    const Mask &mask = FindMask(name);
+    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+    bitmap.SetSize(8, 8);
+    TCanvas &canvas = bitmap.Canvas();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            canvas.SetPixel(x, y, ((mask[y] >> (7 - x)) & 1) != 0 ? clWhite : clBlack);
 }

@@ -29,13 +29,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        const int textWidth =
-            QFontMetrics(combo_->font()).horizontalAdvance(combo_->itemText(index.row()));
+        const int textWidth = QFontMetrics(combo_->font()).horizontalAdvance(combo_->itemText(index.row()));
         return {combo_->TextOffset() + textWidth + 2, combo_->ItemHeight()};
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
         PrepareCanvas(*painter, option.palette, combo_->font(),
@@ -50,7 +48,8 @@ private:
 };
 
 TVrkFontComboBox::TVrkFontComboBox(QWidget *parent)
-    : QComboBox(parent), FGlyphHolder(std::make_unique<TVrkFontGlyphs>()),
+    : QComboBox(parent),
+      FGlyphHolder(std::make_unique<TVrkFontGlyphs>()),
       FFontOptions(std::make_unique<TVrkFontOptions>(this)),
       FTextOffset(2 * 2 + FGlyphHolder->Width())
 {
@@ -123,15 +122,9 @@ void TVrkFontComboBox::SetItemHeight(int value)
     update();
 }
 
-void TVrkFontComboBox::SetSorted(bool value)
-{
-    FSorted = value;
-}
+void TVrkFontComboBox::SetSorted(bool value) { FSorted = value; }
 
-int TVrkFontComboBox::IndexOf(const QString &text) const
-{
-    return findText(text, Qt::MatchFixedString);
-}
+int TVrkFontComboBox::IndexOf(const QString &text) const { return findText(text, Qt::MatchFixedString); }
 
 int TVrkFontComboBox::AddObject(const QString &text, unsigned data)
 {
@@ -158,15 +151,9 @@ int TVrkFontComboBox::AddObject(const QString &text, unsigned data)
     return index;
 }
 
-unsigned TVrkFontComboBox::Object(int index) const
-{
-    return itemData(index).toUInt();
-}
+unsigned TVrkFontComboBox::Object(int index) const { return itemData(index).toUInt(); }
 
-void TVrkFontComboBox::Clear()
-{
-    clear();
-}
+void TVrkFontComboBox::Clear() { clear(); }
 
 void TVrkFontComboBox::BeginUpdate()
 {
@@ -211,8 +198,7 @@ void TVrkFontComboBox::DrawItem(int index, QPainter &canvas, const QRect &rect, 
         else if ((data & DEVICE_FONTTYPE) != 0 && FGlyphs.Contains(gtDevice))
             glyph = gtDevice;
         if (glyph)
-            FGlyphHolder->Draw(canvas, 2,
-                               rect.top() + (rect.height() - FGlyphHolder->Height()) / 2, *glyph);
+            FGlyphHolder->Draw(canvas, 2, rect.top() + (rect.height() - FGlyphHolder->Height()) / 2, *glyph);
     }
     const QString text = itemText(index);
     if (FUseFont && (!FHideSymbolFonts || (data & 0x100) != 0)) {
@@ -224,10 +210,7 @@ void TVrkFontComboBox::DrawItem(int index, QPainter &canvas, const QRect &rect, 
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
-void TVrkFontComboBox::CreateWnd()
-{
-    FontOptionsChanged(FFontOptions.get());
-}
+void TVrkFontComboBox::CreateWnd() { FontOptionsChanged(FFontOptions.get()); }
 
 void TVrkFontComboBox::RecreateWnd()
 {

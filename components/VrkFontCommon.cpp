@@ -18,9 +18,8 @@ namespace {
 
 // The 16-colour palette the glyphs are painted in.
 constexpr QRgb kPalette[16] = {
-    0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
-    0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
-    0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
+    0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
+    0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
 };
 
 // Pixels as palette indexes in hex; '.' is the background (index D), which is the bottom-left
@@ -143,8 +142,8 @@ QString FamilyName(FcPattern *pattern)
             chosen = i;
             break;
         }
-    if (FcPatternGetString(pattern, FC_FAMILY, chosen, &name) != FcResultMatch &&
-        FcPatternGetString(pattern, FC_FAMILY, 0, &name) != FcResultMatch)
+    if (FcPatternGetString(pattern, FC_FAMILY, chosen, &name) != FcResultMatch
+        && FcPatternGetString(pattern, FC_FAMILY, 0, &name) != FcResultMatch)
         return {};
     return QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
@@ -261,14 +260,13 @@ std::vector<std::uint8_t> CharSetsOf(const FaceCandidate &candidate, const FileF
         if (coverage.codePageBit >= 0)
             covered = (facts.codePages >> coverage.codePageBit & 1u) != 0;
         else
-            covered = candidate.languages &&
-                      std::all_of(coverage.languages.begin(), coverage.languages.end(),
-                                  [&](const char *language) {
-                                      return FcLangSetHasLang(
-                                                 candidate.languages,
-                                                 reinterpret_cast<const FcChar8 *>(language)) ==
-                                             FcLangEqual;
-                                  });
+            covered = candidate.languages
+                      && std::all_of(coverage.languages.begin(), coverage.languages.end(),
+                                     [&](const char *language) {
+                                         return FcLangSetHasLang(candidate.languages,
+                                                                 reinterpret_cast<const FcChar8 *>(language))
+                                                == FcLangEqual;
+                                     });
         if (covered)
             sets.push_back(coverage.code);
     }
@@ -285,8 +283,8 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
         return faces;
     FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects =
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT,
-                         FC_WIDTH, FC_OUTLINE, FC_FONTFORMAT, FC_SPACING, FC_LANG, nullptr);
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                         FC_OUTLINE, FC_FONTFORMAT, FC_SPACING, FC_LANG, nullptr);
     const std::unique_ptr<FcFontSet, FontSetDeleter> set(
         pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr);
     if (objects)
@@ -303,31 +301,27 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
         FaceCandidate candidate;
         candidate.family = FamilyName(font);
         FcChar8 *file = nullptr;
-        if (candidate.family.isEmpty() ||
-            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+        if (candidate.family.isEmpty() || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
             continue;
         candidate.file = QByteArray(reinterpret_cast<const char *>(file));
         candidate.index = IntOf(font, FC_INDEX, 0);
-        candidate.score = std::abs(IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) +
-                          std::abs(IntOf(font, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL) +
-                          (IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN ? 1000 : 0);
+        candidate.score = std::abs(IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR)
+                          + std::abs(IntOf(font, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL)
+                          + (IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN ? 1000 : 0);
         candidate.fontType = FontTypeOf(font);
         const int spacing = IntOf(font, FC_SPACING, FC_PROPORTIONAL);
-        candidate.fixedPitch =
-            spacing == FC_MONO || spacing == FC_CHARCELL || spacing == FC_DUAL;
+        candidate.fixedPitch = spacing == FC_MONO || spacing == FC_CHARCELL || spacing == FC_DUAL;
         FcPatternGetLangSet(font, FC_LANG, 0, &candidate.languages);
         if (printable && candidate.fontType == RASTER_FONTTYPE)
             continue;
-        const auto same = std::find_if(chosen.begin(), chosen.end(), [&](const auto &face) {
-            return face.family == candidate.family;
-        });
+        const auto same = std::find_if(chosen.begin(), chosen.end(),
+                                       [&](const auto &face) { return face.family == candidate.family; });
         if (same == chosen.end())
             chosen.push_back(std::move(candidate));
         else if (std::tie(candidate.score, candidate.file) < std::tie(same->score, same->file))
             *same = std::move(candidate);
     }
-    std::sort(chosen.begin(), chosen.end(),
-              [](const auto &a, const auto &b) { return a.family < b.family; });
+    std::sort(chosen.begin(), chosen.end(), [](const auto &a, const auto &b) { return a.family < b.family; });
 
     FT_Library raw = nullptr;
     if (FT_Init_FreeType(&raw) != 0)
@@ -335,8 +329,8 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
     const std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> library(raw);
     for (const FaceCandidate &candidate : chosen) {
         const FileFacts facts = ReadFileFacts(library.get(), candidate);
-        const auto pitchAndFamily = static_cast<std::uint8_t>(
-            facts.familyCode | (candidate.fixedPitch ? 0 : VARIABLE_PITCH_BIT));
+        const auto pitchAndFamily =
+            static_cast<std::uint8_t>(facts.familyCode | (candidate.fixedPitch ? 0 : VARIABLE_PITCH_BIT));
         for (std::uint8_t set : CharSetsOf(candidate, facts))
             if (charSet == DEFAULT_CHARSET || set == charSet)
                 faces.push_back({candidate.family, set, pitchAndFamily, candidate.fontType});
@@ -349,49 +343,36 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
 std::uint8_t CharSetCode(TVrkFontCharSet value)
 {
     static constexpr std::uint8_t kCodes[] = {
-        ANSI_CHARSET,        DEFAULT_CHARSET,  SYMBOL_CHARSET,     SHIFTJIS_CHARSET,
-        HANGUL_CHARSET,      HANGUL_CHARSET,   GB2312_CHARSET,     CHINESEBIG5_CHARSET,
-        OEM_CHARSET,         JOHAB_CHARSET,    HEBREW_CHARSET,     ARABIC_CHARSET,
-        GREEK_CHARSET,       TURKISH_CHARSET,  VIETNAMESE_CHARSET, THAI_CHARSET,
-        EASTEUROPE_CHARSET,  RUSSIAN_CHARSET,  MAC_CHARSET,        BALTIC_CHARSET,
+        ANSI_CHARSET,   DEFAULT_CHARSET,    SYMBOL_CHARSET,      SHIFTJIS_CHARSET, HANGUL_CHARSET,
+        HANGUL_CHARSET, GB2312_CHARSET,     CHINESEBIG5_CHARSET, OEM_CHARSET,      JOHAB_CHARSET,
+        HEBREW_CHARSET, ARABIC_CHARSET,     GREEK_CHARSET,       TURKISH_CHARSET,  VIETNAMESE_CHARSET,
+        THAI_CHARSET,   EASTEUROPE_CHARSET, RUSSIAN_CHARSET,     MAC_CHARSET,      BALTIC_CHARSET,
     };
     return kCodes[value];
 }
 
-std::vector<TVrkEnumFace> EnumScreenFonts(std::uint8_t charSet)
-{
-    return EnumFonts(charSet, false);
-}
+std::vector<TVrkEnumFace> EnumScreenFonts(std::uint8_t charSet) { return EnumFonts(charSet, false); }
 
-std::vector<TVrkEnumFace> EnumPrinterFonts(std::uint8_t charSet)
-{
-    return EnumFonts(charSet, true);
-}
+std::vector<TVrkEnumFace> EnumPrinterFonts(std::uint8_t charSet) { return EnumFonts(charSet, true); }
 
 TVrkFontGlyphs::TVrkFontGlyphs()
     : FPictures{MakeGlyph(kTrueTypeGlyph), MakeGlyph(kRasterGlyph), MakeGlyph(kDeviceGlyph)},
       FTransparent{MakeTransparent(FPictures[0]), MakeTransparent(FPictures[1]),
                    MakeTransparent(FPictures[2])},
-      FHeight(FPictures[gtTrueType].height()), FWidth(FPictures[gtTrueType].width())
-{
-}
+      FHeight(FPictures[gtTrueType].height()),
+      FWidth(FPictures[gtTrueType].width())
+{}
 
 TVrkFontGlyphs::~TVrkFontGlyphs() = default;
 
-const QImage &TVrkFontGlyphs::Picture(TVrkGlyphTypes type) const
-{
-    return FPictures[type];
-}
+const QImage &TVrkFontGlyphs::Picture(TVrkGlyphTypes type) const { return FPictures[type]; }
 
 void TVrkFontGlyphs::Draw(QPainter &canvas, int x, int y, TVrkGlyphTypes type) const
 {
     canvas.drawImage(x, y, FTransparent[type]);
 }
 
-TVrkFontOptions::TVrkFontOptions(TVrkFontComboBox *owner) : FOwner(owner)
-{
-    RebuildFamilyCodes();
-}
+TVrkFontOptions::TVrkFontOptions(TVrkFontComboBox *owner) : FOwner(owner) { RebuildFamilyCodes(); }
 
 TVrkFontOptions::~TVrkFontOptions() = default;
 
@@ -453,8 +434,7 @@ void TVrkFontOptions::Changed()
 
 void TVrkFontOptions::RebuildFamilyCodes()
 {
-    static constexpr std::uint8_t kCodes[] = {FF_ROMAN, FF_SWISS, FF_MODERN, FF_SCRIPT,
-                                              FF_DECORATIVE};
+    static constexpr std::uint8_t kCodes[] = {FF_ROMAN, FF_SWISS, FF_MODERN, FF_SCRIPT, FF_DECORATIVE};
     FFamilyCodes = 0;
     for (unsigned family = ffRoman; family <= ffDecorative; ++family)
         if (FFamilies.Contains(static_cast<TVrkFamilies>(family)))

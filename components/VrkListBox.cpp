@@ -51,8 +51,8 @@ public:
     {
         if (!index.isValid())
             return Qt::ItemIsDropEnabled;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
-               Qt::ItemIsDropEnabled | Qt::ItemNeverHasChildren;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+               | Qt::ItemNeverHasChildren;
     }
 
     QStringList mimeTypes() const override { return {kDragMimeType}; }
@@ -147,8 +147,7 @@ public:
         return {list_->FHorizontalExtent, list_->RowHeight()};
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         list_->PaintItem(*painter, option, index.row());
     }
@@ -163,8 +162,8 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() != Qt::LeftButton ||
-                !list_->CheckRect(option.rect).contains(mouse->position().toPoint()))
+            if (mouse->button() != Qt::LeftButton
+                || !list_->CheckRect(option.rect).contains(mouse->position().toPoint()))
                 return false;
             // The press still selects the item; the release toggles it.
             if (event->type() == QEvent::MouseButtonPress)
@@ -212,10 +211,7 @@ TVrkCustomListBox::TVrkCustomListBox(QWidget *parent, bool withChecks)
 
 TVrkCustomListBox::~TVrkCustomListBox() = default;
 
-int TVrkCustomListBox::Count() const
-{
-    return FModel->rowCount();
-}
+int TVrkCustomListBox::Count() const { return FModel->rowCount(); }
 
 int TVrkCustomListBox::Add(const QString &text)
 {
@@ -278,10 +274,7 @@ void TVrkCustomListBox::Move(int from, int to)
     FModel->move(from, to);
 }
 
-void TVrkCustomListBox::BeginUpdate()
-{
-    FModel->beginUpdate();
-}
+void TVrkCustomListBox::BeginUpdate() { FModel->beginUpdate(); }
 
 void TVrkCustomListBox::EndUpdate()
 {
@@ -289,10 +282,7 @@ void TVrkCustomListBox::EndUpdate()
     FModel->endUpdate();
 }
 
-bool TVrkCustomListBox::MultiSelect() const
-{
-    return selectionMode() == ExtendedSelection;
-}
+bool TVrkCustomListBox::MultiSelect() const { return selectionMode() == ExtendedSelection; }
 
 void TVrkCustomListBox::SetMultiSelect(bool value)
 {
@@ -363,10 +353,7 @@ void TVrkCustomListBox::InvertSelection()
                              QItemSelectionModel::Toggle);
 }
 
-bool TVrkCustomListBox::UseScrollBar() const
-{
-    return FUseScrollBar;
-}
+bool TVrkCustomListBox::UseScrollBar() const { return FUseScrollBar; }
 
 void TVrkCustomListBox::SetUseScrollBar(bool value)
 {
@@ -376,30 +363,15 @@ void TVrkCustomListBox::SetUseScrollBar(bool value)
     SetHorizontalExtent(value ? FMaxItemWidth + FExtentMargin : 0);
 }
 
-int TVrkCustomListBox::HorizontalExtent() const
-{
-    return FHorizontalExtent;
-}
+int TVrkCustomListBox::HorizontalExtent() const { return FHorizontalExtent; }
 
-QString TVrkCustomListBox::Hint() const
-{
-    return toolTip();
-}
+QString TVrkCustomListBox::Hint() const { return toolTip(); }
 
-void TVrkCustomListBox::SetHint(const QString &text)
-{
-    setToolTip(text);
-}
+void TVrkCustomListBox::SetHint(const QString &text) { setToolTip(text); }
 
-bool TVrkCustomListBox::ShowHint() const
-{
-    return FShowHint;
-}
+bool TVrkCustomListBox::ShowHint() const { return FShowHint; }
 
-void TVrkCustomListBox::SetShowHint(bool value)
-{
-    FShowHint = value;
-}
+void TVrkCustomListBox::SetShowHint(bool value) { FShowHint = value; }
 
 TVrkCustomListBox::HintInfo TVrkCustomListBox::HintAt(const QPoint &pos) const
 {
@@ -424,10 +396,7 @@ QRect TVrkCustomListBox::ItemRect(int index) const
     return index >= 0 && index < Count() ? visualRect(FModel->index(index)) : QRect();
 }
 
-TVrkCustomListBox::TListBoxStyle TVrkCustomListBox::Style() const
-{
-    return FStyle;
-}
+TVrkCustomListBox::TListBoxStyle TVrkCustomListBox::Style() const { return FStyle; }
 
 void TVrkCustomListBox::SetStyle(TListBoxStyle value)
 {
@@ -437,10 +406,7 @@ void TVrkCustomListBox::SetStyle(TListBoxStyle value)
     Relayout();
 }
 
-int TVrkCustomListBox::ItemHeight() const
-{
-    return FItemHeight;
-}
+int TVrkCustomListBox::ItemHeight() const { return FItemHeight; }
 
 void TVrkCustomListBox::SetItemHeight(int value)
 {
@@ -455,10 +421,7 @@ TVrkCustomListBox::TDragMode TVrkCustomListBox::DragMode() const
     return dragEnabled() ? TDragMode::dmAutomatic : TDragMode::dmManual;
 }
 
-void TVrkCustomListBox::SetDragMode(TDragMode value)
-{
-    setDragEnabled(value == TDragMode::dmAutomatic);
-}
+void TVrkCustomListBox::SetDragMode(TDragMode value) { setDragEnabled(value == TDragMode::dmAutomatic); }
 
 bool TVrkCustomListBox::DragOver(QObject *source, const QPoint &pos)
 {
@@ -480,10 +443,7 @@ bool TVrkCustomListBox::ShowItemHint(int index) const
     return TextWidth(Text(index)) + CheckWidth() > viewport()->width();
 }
 
-QString TVrkCustomListBox::ItemHintText(int index) const
-{
-    return Text(index);
-}
+QString TVrkCustomListBox::ItemHintText(int index) const { return Text(index); }
 
 void TVrkCustomListBox::SetHorizontalExtent(int extent)
 {
@@ -607,10 +567,7 @@ void TVrkCustomListBox::dropEvent(QDropEvent *event)
     viewport()->update();
 }
 
-int TVrkCustomListBox::TextWidth(const QString &text) const
-{
-    return fontMetrics().horizontalAdvance(text);
-}
+int TVrkCustomListBox::TextWidth(const QString &text) const { return fontMetrics().horizontalAdvance(text); }
 
 int TVrkCustomListBox::ComputeExtentMargin() const
 {
@@ -621,8 +578,7 @@ int TVrkCustomListBox::RowHeight() const
 {
     if (FStyle == TListBoxStyle::lbOwnerDrawFixed)
         return FItemHeight;
-    const int checkHeight =
-        FWithChecks ? style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this) : 0;
+    const int checkHeight = FWithChecks ? style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this) : 0;
     return std::max(fontMetrics().height(), checkHeight);
 }
 
@@ -644,8 +600,7 @@ void TVrkCustomListBox::ToggleCheck(int index)
     ClickCheck();
 }
 
-void TVrkCustomListBox::PaintItem(QPainter &painter, const QStyleOptionViewItem &option,
-                                  int index) const
+void TVrkCustomListBox::PaintItem(QPainter &painter, const QStyleOptionViewItem &option, int index) const
 {
     painter.save();
     QRect rect = option.rect;
@@ -656,8 +611,8 @@ void TVrkCustomListBox::PaintItem(QPainter &painter, const QStyleOptionViewItem 
         QStyleOptionButton check;
         check.initFrom(this);
         check.rect = CheckRect(rect);
-        check.state = (option.state & QStyle::State_Enabled) |
-                      (ItemChecked(index) ? QStyle::State_On : QStyle::State_Off);
+        check.state = (option.state & QStyle::State_Enabled)
+                      | (ItemChecked(index) ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, &painter, this);
         rect.setLeft(checkArea.right() + 1);
     }
@@ -675,8 +630,7 @@ void TVrkCustomListBox::PaintItem(QPainter &painter, const QStyleOptionViewItem 
         OnDrawItem(index, painter, rect, option.state);
     } else {
         painter.fillRect(rect, painter.brush());
-        painter.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         Text(index));
+        painter.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, Text(index));
     }
 
     if ((option.state & QStyle::State_HasFocus) && hasFocus()) {

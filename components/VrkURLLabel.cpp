@@ -12,10 +12,7 @@ TVrkURLLabel::TVrkURLLabel(QWidget *parent) : QLabel(parent)
     setFont(underlined);
 }
 
-QColor TVrkURLLabel::MouseOverColor() const
-{
-    return FMouseOverColor;
-}
+QColor TVrkURLLabel::MouseOverColor() const { return FMouseOverColor; }
 
 void TVrkURLLabel::SetMouseOverColor(const QColor &value)
 {
@@ -26,10 +23,7 @@ void TVrkURLLabel::SetMouseOverColor(const QColor &value)
     FMouseOverColor = value;
 }
 
-QColor TVrkURLLabel::TextColor() const
-{
-    return FTextColor;
-}
+QColor TVrkURLLabel::TextColor() const { return FTextColor; }
 
 void TVrkURLLabel::SetTextColor(const QColor &value)
 {
@@ -40,10 +34,7 @@ void TVrkURLLabel::SetTextColor(const QColor &value)
     FTextColor = value;
 }
 
-QString TVrkURLLabel::URL() const
-{
-    return FURL;
-}
+QString TVrkURLLabel::URL() const { return FURL; }
 
 void TVrkURLLabel::SetURL(const QString &value)
 {
@@ -72,10 +63,7 @@ void TVrkURLLabel::enterEvent(QEnterEvent *)
         SetFontColor(FMouseOverColor);
 }
 
-void TVrkURLLabel::leaveEvent(QEvent *)
-{
-    SetFontColor(FTextColor);
-}
+void TVrkURLLabel::leaveEvent(QEvent *) { SetFontColor(FTextColor); }
 
 void TVrkURLLabel::mousePressEvent(QMouseEvent *event)
 {
@@ -95,10 +83,7 @@ void TVrkURLLabel::mouseReleaseEvent(QMouseEvent *event)
         Click();
 }
 
-QColor TVrkURLLabel::FontColor() const
-{
-    return palette().color(foregroundRole());
-}
+QColor TVrkURLLabel::FontColor() const { return palette().color(foregroundRole()); }
 
 void TVrkURLLabel::SetFontColor(const QColor &color)
 {

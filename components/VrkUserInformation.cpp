@@ -33,7 +33,8 @@ QString UserConfigFolder()
 // The first configuration folder after the user's own: the first valid entry of XDG_CONFIG_DIRS.
 QString SystemConfigFolder()
 {
-    for (const QString &folder : qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    for (const QString &folder :
+         qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (QDir::isAbsolutePath(folder))
             return folder;
     }
@@ -43,42 +44,24 @@ QString SystemConfigFolder()
 } // namespace
 
 TVrkUserInformation::TVrkUserInformation(QObject *owner)
-    : QObject(owner), username(LoginName()),
+    : QObject(owner),
+      username(LoginName()),
       appDataDir(WithoutTrailingSlash(UserConfigFolder())),
       commonAppDataDir(WithoutTrailingSlash(SystemConfigFolder())),
       myDocuments(WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))),
       myPictures(WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)))
-{
-}
+{}
 
-QString TVrkUserInformation::Username() const
-{
-    return username;
-}
+QString TVrkUserInformation::Username() const { return username; }
 
-QString TVrkUserInformation::AppDataDir() const
-{
-    return appDataDir;
-}
+QString TVrkUserInformation::AppDataDir() const { return appDataDir; }
 
-QString TVrkUserInformation::CommonAppDataDir() const
-{
-    return commonAppDataDir;
-}
+QString TVrkUserInformation::CommonAppDataDir() const { return commonAppDataDir; }
 
-QString TVrkUserInformation::WinDir() const
-{
-    return winDir;
-}
+QString TVrkUserInformation::WinDir() const { return winDir; }
 
-QString TVrkUserInformation::MyDocuments() const
-{
-    return myDocuments;
-}
+QString TVrkUserInformation::MyDocuments() const { return myDocuments; }
 
-QString TVrkUserInformation::MyPictures() const
-{
-    return myPictures;
-}
+QString TVrkUserInformation::MyPictures() const { return myPictures; }
 
 void TVrkUserInformation::disabledSetter(const QString &) {}

@@ -5,8 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class TVrkUserInformation : public QObject
-{
+class TVrkUserInformation : public QObject {
     Q_OBJECT
     // Read-only: every assignment goes to disabledSetter, which keeps the value.
     Q_PROPERTY(QString Username READ Username WRITE disabledSetter STORED false)

@@ -46,7 +46,8 @@ struct DecodeAhead::Impl {
 
     unsigned HeldLocked() const
     {
-        const auto done = std::count_if(entries.begin(), entries.end(), [](const auto &e) { return e.second.done; });
+        const auto done =
+            std::count_if(entries.begin(), entries.end(), [](const auto &e) { return e.second.done; });
         return static_cast<unsigned>(done) + decoding;
     }
     // The next picture to decode, when there is one and room for it.
@@ -74,8 +75,8 @@ void DecodeAhead::Impl::StartLocked()
     if (!threads.empty())
         return;
     for (unsigned i = 0; i < decoderCount; ++i) {
-        decoders.push_back(
-            std::make_unique<PictureDecoder>(decoderPath, PictureDecoder::kDefaultTimeLimit, PictureDecoder::Mode::Lean));
+        decoders.push_back(std::make_unique<PictureDecoder>(decoderPath, PictureDecoder::kDefaultTimeLimit,
+                                                            PictureDecoder::Mode::Lean));
         threads.emplace_back([this, &decoder = *decoders.back()] { Work(decoder); });
     }
 }
@@ -114,7 +115,8 @@ void DecodeAhead::Impl::Work(PictureDecoder &decoder)
     }
 }
 
-DecodeAhead::DecodeAhead(std::string decoderPath, unsigned depth, unsigned decoders) : impl(std::make_unique<Impl>())
+DecodeAhead::DecodeAhead(std::string decoderPath, unsigned depth, unsigned decoders)
+    : impl(std::make_unique<Impl>())
 {
     impl->decoderPath = std::move(decoderPath);
     impl->depth = std::max(depth, 1U);
@@ -163,10 +165,7 @@ void DecodeAhead::Expect(const std::vector<std::string> &paths)
     std::for_each(dropped.begin(), dropped.end(), Unload);
 }
 
-void DecodeAhead::Drop()
-{
-    Expect({});
-}
+void DecodeAhead::Drop() { Expect({}); }
 
 bool DecodeAhead::Take(const std::string &path, FIBITMAP *&bitmap)
 {

@@ -36,7 +36,7 @@ struct Request {
 // bytes), then paletteColors RGBQUADs, then transparencyCount bytes of transparency table.
 struct Reply {
     std::uint32_t magic;
-    std::uint32_t loaded; // 1: a picture follows; 0: it cannot be loaded
+    std::uint32_t loaded;   // 1: a picture follows; 0: it cannot be loaded
     std::int32_t imageType; // FREE_IMAGE_TYPE
     std::uint32_t width;
     std::uint32_t height;

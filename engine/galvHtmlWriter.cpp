@@ -28,9 +28,8 @@ struct PageTexts {
     const std::string containerRuleHead =
         "div.pgx_container { margin:8px; padding:8px; border-style:solid; border-width:1px; "
         "border-color:rgb(127,127,127);";
-    const std::string containerImageRule =
-        "div.pgx_container img { border-style:solid; border-width:1px; "
-        "border-color:rgb(127,127,127);  }";
+    const std::string containerImageRule = "div.pgx_container img { border-style:solid; border-width:1px; "
+                                           "border-color:rgb(127,127,127);  }";
     const std::string metaLines = metaContentType + "\r\n" + metaGenerator + "\r\n" + metaRobots + "\r\n";
 };
 
@@ -54,12 +53,23 @@ void AppendCharacter(std::string &out, std::uint32_t c)
     if (IsForbiddenControl(c))
         return;
     switch (c) {
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    case '"': out += "&quot;"; return;
-    case '\n': out += "\r\n"; return;
-    default: break;
+    case '&':
+        out += "&amp;";
+        return;
+    case '<':
+        out += "&lt;";
+        return;
+    case '>':
+        out += "&gt;";
+        return;
+    case '"':
+        out += "&quot;";
+        return;
+    case '\n':
+        out += "\r\n";
+        return;
+    default:
+        break;
     }
     if (c <= 0xFF) {
         out += static_cast<char>(c);
@@ -142,8 +152,7 @@ public:
     }
 
     void Write(const std::string &title, const std::string &heading, const std::string &description,
-               GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last,
-               int thumbBound)
+               GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last, int thumbBound)
     {
         if (first == last)
             throw -1;
@@ -202,8 +211,8 @@ private:
         out += t.styleOpen + "\r\n<!--\r\n";
         out += "@import url(\"galvizer.css\");\r\n";
         out += t.stackableRule + "\r\n";
-        out += "div.pgx_tnbox { float:left; height:" + box + "; width:" + box +
-               "; margin:0; padding:0; }" + t.thumbnailRule + "\r\n";
+        out += "div.pgx_tnbox { float:left; height:" + box + "; width:" + box + "; margin:0; padding:0; }"
+               + t.thumbnailRule + "\r\n";
         out += t.thumbnailImageRule + "\r\n";
         out += "//-->\r\n" + t.styleClose + "\r\n";
         out += "</head>\r\n\r\n";
@@ -224,8 +233,8 @@ private:
             AppendLink(out, picture.pageName);
             out += "\"><img src=\"";
             AppendLink(out, picture.thumbName);
-            out += "\" width=\"" + std::to_string(picture.thumbWidth) + "\" height=\"" +
-                   std::to_string(picture.thumbHeight) + "\" alt=\"";
+            out += "\" width=\"" + std::to_string(picture.thumbWidth) + "\" height=\""
+                   + std::to_string(picture.thumbHeight) + "\" alt=\"";
             if (caption != mdNone)
                 AppendText(out, picture.captions[caption]);
             out += "\"></a>\r\n</div></div>\r\n\r\n";
@@ -242,14 +251,14 @@ private:
         pageBuffer += t.doctypeLine + "\r\n<html>\r\n\r\n<head>\r\n";
         pageBuffer += t.metaLines;
         pageBuffer += t.styleOpen + "\r\n<!--\r\n@import url(\"galvizer.css\");\r\n";
-        pageBuffer += t.containerRuleHead + "width:" +
-                      std::to_string(static_cast<std::uint64_t>(picture.fullWidth) + 40) + "px; }\r\n";
+        pageBuffer += t.containerRuleHead + "width:"
+                      + std::to_string(static_cast<std::uint64_t>(picture.fullWidth) + 40) + "px; }\r\n";
         pageBuffer += t.containerImageRule + "\r\n";
         pageBuffer += "//-->\r\n" + t.styleClose + "\r\n</head>\r\n\r\n<body>\r\n";
         pageBuffer += "<div align=\"center\"><div class=\"pgx_container\">\r\n  <img src=\"";
         AppendLink(pageBuffer, picture.imageName);
-        pageBuffer += "\" width=\"" + std::to_string(picture.fullWidth) + "\" height=\"" +
-                      std::to_string(picture.fullHeight) + "\" alt=\"\">\r\n";
+        pageBuffer += "\" width=\"" + std::to_string(picture.fullWidth) + "\" height=\""
+                      + std::to_string(picture.fullHeight) + "\" alt=\"\">\r\n";
         if (caption != mdNone) {
             pageBuffer += "<p>";
             AppendText(pageBuffer, picture.captions[caption]);
@@ -286,16 +295,13 @@ private:
     bool pageFailed = false; // a picture page could not be written completely
 };
 
-GalvHtmlWriter::GalvHtmlWriter(const std::string &indexPath)
-    : impl(new GalvHtmlWriterImpl(indexPath))
-{
-}
+GalvHtmlWriter::GalvHtmlWriter(const std::string &indexPath) : impl(new GalvHtmlWriterImpl(indexPath)) {}
 
 GalvHtmlWriter::~GalvHtmlWriter() = default;
 
 void GalvHtmlWriter::Write(const std::string &title, const std::string &heading,
-                           const std::string &description, PictureIterator first,
-                           PictureIterator last, int thumbBound)
+                           const std::string &description, PictureIterator first, PictureIterator last,
+                           int thumbBound)
 {
     impl->Write(title, heading, description, first, last, thumbBound);
 }

@@ -120,7 +120,10 @@ private:
         return 0;
     }
 
-    static long DLL_CALLCONV TellProc(fi_handle handle) { return static_cast<long>(static_cast<PictureFile *>(handle)->position_); }
+    static long DLL_CALLCONV TellProc(fi_handle handle)
+    {
+        return static_cast<long>(static_cast<PictureFile *>(handle)->position_);
+    }
 
     int fd_ = -1;
     off_t position_ = 0;
@@ -136,7 +139,7 @@ unsigned long long BitsBytes(unsigned long long width, unsigned long long height
 bool WithinLimits(unsigned long long width, unsigned long long height, unsigned bpp)
 {
     return width > 0 && height > 0 && width * height <= PictureLibrary::kMaxPixels
-        && BitsBytes(width, height, bpp) <= PictureLibrary::kMaxBitmapBytes;
+           && BitsBytes(width, height, bpp) <= PictureLibrary::kMaxBitmapBytes;
 }
 
 unsigned ReadLe16(const unsigned char *bytes) { return bytes[0] | (bytes[1] << 8); }
@@ -197,8 +200,9 @@ bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file)
     if (!FreeImage_FIFSupportsNoPixels(format))
         return false;
     const BitmapPtr header(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), FIF_LOAD_NOPIXELS));
-    return header && WithinLimits(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()),
-                                  FreeImage_GetBPP(header.get()));
+    return header
+           && WithinLimits(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()),
+                           FreeImage_GetBPP(header.get()));
 }
 
 BYTE ClampToByte(float value)
@@ -214,9 +218,9 @@ FIBITMAP *ConvertFloatTo8BitsPerChannel(FIBITMAP *bitmap)
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
     const unsigned channels = type == FIT_FLOAT ? 1 : type == FIT_RGBF ? 3 : 4;
     const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
-    FIBITMAP *converted = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height),
-                                             static_cast<int>(8 * channels), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                             FI_RGBA_BLUE_MASK);
+    FIBITMAP *converted =
+        FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), static_cast<int>(8 * channels),
+                           FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
     if (!converted)
         return nullptr;
     if (channels == 1) {

@@ -25,7 +25,8 @@ void FitIntoBox(unsigned w, unsigned h, std::uint32_t box, std::uint32_t &fitW, 
     const double fw = static_cast<long double>(box) / w;
     const double fh = static_cast<long double>(box) / h;
     const auto side = [](unsigned length, double factor) {
-        return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(static_cast<long double>(length) * factor));
+        return std::max<std::uint32_t>(1,
+                                       static_cast<std::uint32_t>(static_cast<long double>(length) * factor));
     };
     if (fw > fh) {
         fitW = side(w, fh);
@@ -38,10 +39,7 @@ void FitIntoBox(unsigned w, unsigned h, std::uint32_t box, std::uint32_t &fitW, 
 
 } // namespace
 
-void SetResizerLog(ResizerLogSink sink)
-{
-    LogSink() = std::move(sink);
-}
+void SetResizerLog(ResizerLogSink sink) { LogSink() = std::move(sink); }
 
 TResizer::TResizer(ResizerRecord *record, std::uint32_t fullMax, std::uint32_t thumbMax)
     : fullMax(fullMax), thumbMax(thumbMax), record(record)
@@ -87,10 +85,7 @@ void TResizer::Execute()
     }
 }
 
-void TResizer::ReportProcessed()
-{
-    Log("Processed " + record->fileName);
-}
+void TResizer::ReportProcessed() { Log("Processed " + record->fileName); }
 
 void TResizer::ReportError()
 {

@@ -23,10 +23,7 @@ void CutHistory(OptionsImpl::InputContainer &input)
 
 void InputHistoryFunctor::operator()(const std::string &) {}
 
-Options::Options()
-    : impl_(boost::make_shared<OptionsImpl>())
-{
-}
+Options::Options() : impl_(boost::make_shared<OptionsImpl>()) {}
 
 void Options::Load(const std::string &appDataFolder, const std::string &commonAppDataFolder)
 {

@@ -18,7 +18,8 @@ namespace {
 const std::string kFileName = "Galvizer.xml";
 const std::string kFolderName = "Galvizer";
 
-void ReadLimited(const kelp::XMLTag &tag, const char *name, unsigned lowest, unsigned highest, unsigned &field)
+void ReadLimited(const kelp::XMLTag &tag, const char *name, unsigned lowest, unsigned highest,
+                 unsigned &field)
 {
     const std::string text = tag.GetAttribute(name);
     if (!text.empty())
@@ -54,12 +55,13 @@ class ReadCustomSizes {
 public:
     ReadCustomSizes(std::vector<unsigned> &thumbnail, std::vector<unsigned> &fullscreen)
         : thumbnail_(&thumbnail), fullscreen_(&fullscreen)
-    {
-    }
+    {}
     void operator()(const kelp::XMLTagPtr &tag) const
     {
         const std::string name = tag->GetName();
-        std::vector<unsigned> *list = name == "thumbnail" ? thumbnail_ : name == "fullscreen" ? fullscreen_ : nullptr;
+        std::vector<unsigned> *list = name == "thumbnail"    ? thumbnail_
+                                      : name == "fullscreen" ? fullscreen_
+                                                             : nullptr;
         const std::string text = tag->GetAttribute("max");
         if (list && !text.empty())
             list->push_back(XmlToUnsigned(text));
@@ -75,8 +77,7 @@ class AddTags {
 public:
     AddTags(kelp::XMLTagPtr parent, std::string element, std::string attribute)
         : parent_(std::move(parent)), element_(std::move(element)), attribute_(std::move(attribute))
-    {
-    }
+    {}
     void operator()(const std::string &value) const
     {
         parent_->AddChild(element_) << kelp::XMLAttribute(attribute_, value);
@@ -200,12 +201,12 @@ void OptionsImpl::Write(kelp::xml_ofstream &out) const
                                      << kelp::XMLAttribute("uselast", BoolToXml(input.uselast));
 
     const kelp::XMLTagPtr history = root->AddChild("folder_history")
-        << kelp::XMLAttribute("max_size", UnsignedToXml(input.maxSize));
+                                    << kelp::XMLAttribute("max_size", UnsignedToXml(input.maxSize));
     std::for_each(input.history.begin(), input.history.end(), AddTags(history, "folder", "path"));
 
     const kelp::XMLTagPtr outputTag = root->AddChild("output")
-        << kelp::XMLAttribute("path", output.path)
-        << kelp::XMLAttribute("keep_in_source", BoolToXml(output.keepInSource));
+                                      << kelp::XMLAttribute("path", output.path)
+                                      << kelp::XMLAttribute("keep_in_source", BoolToXml(output.keepInSource));
     AddSizes(outputTag, "thumbnail_default", output.thumbnail);
     AddSizes(outputTag, "fullscreen_default", output.fullscreen);
     if (!output.thumbnail.custom.empty() || !output.fullscreen.custom.empty()) {

@@ -27,8 +27,8 @@ extern char **environ;
 
 namespace {
 
-using decoder_protocol::Reply;
 using decoder_protocol::ReadExactly;
+using decoder_protocol::Reply;
 
 // Closes a descriptor when it leaves scope.
 class UniqueFd {
@@ -60,11 +60,13 @@ BitmapPtr AllocateShape(const Reply &reply)
     const unsigned bpp = reply.bpp;
     const unsigned long long pixels = 1ULL * reply.width * reply.height;
     const unsigned long long bytes = (1ULL * reply.width * bpp + 31) / 32 * 4 * reply.height;
-    if (reply.imageType != FIT_BITMAP || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        || pixels == 0 || pixels > PictureLibrary::kMaxPixels || bytes > PictureLibrary::kMaxBitmapBytes)
+    if (reply.imageType != FIT_BITMAP
+        || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) || pixels == 0
+        || pixels > PictureLibrary::kMaxPixels || bytes > PictureLibrary::kMaxBitmapBytes)
         return nullptr;
-    return BitmapPtr(FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(reply.width), static_cast<int>(reply.height),
-                                         static_cast<int>(bpp), reply.redMask, reply.greenMask, reply.blueMask));
+    return BitmapPtr(FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(reply.width),
+                                         static_cast<int>(reply.height), static_cast<int>(bpp), reply.redMask,
+                                         reply.greenMask, reply.blueMask));
 }
 
 // Rebuilds the decoded picture from a reply and its memfd. Everything the decoder sent is
@@ -89,7 +91,8 @@ FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionTex
     const unsigned long long paletteBytes = 1ULL * reply.paletteColors * sizeof(RGBQUAD);
     struct stat info {};
     if (fstat(pixelsFd, &info) != 0
-        || static_cast<unsigned long long>(info.st_size) < pixelBytes + paletteBytes + reply.transparencyCount)
+        || static_cast<unsigned long long>(info.st_size)
+               < pixelBytes + paletteBytes + reply.transparencyCount)
         return nullptr;
 
     // Only a memfd the decoder can no longer shrink under us; anything else answers -1.
@@ -183,9 +186,9 @@ private:
 
 struct PictureDecoder::Impl {
     enum class Outcome {
-        Answered, // the decoder replied (the picture loaded or not)
-        Unread,   // the decoder ended without reading the request
-        Failed,   // the decoder crashed, ran out of time or answered nonsense on this picture
+        Answered,  // the decoder replied (the picture loaded or not)
+        Unread,    // the decoder ended without reading the request
+        Failed,    // the decoder crashed, ran out of time or answered nonsense on this picture
         Abandoned, // Shutdown was called
     };
 
@@ -273,7 +276,8 @@ void PictureDecoder::Impl::Stop()
 bool PictureDecoder::Impl::Send(const std::string &path)
 {
     std::vector<char> request(sizeof(decoder_protocol::Request) + path.size());
-    const decoder_protocol::Request header{decoder_protocol::kRequestMagic, static_cast<std::uint32_t>(path.size())};
+    const decoder_protocol::Request header{decoder_protocol::kRequestMagic,
+                                           static_cast<std::uint32_t>(path.size())};
     std::memcpy(request.data(), &header, sizeof header);
     std::memcpy(request.data() + sizeof header, path.data(), path.size());
     ssize_t sent;
@@ -288,8 +292,8 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
     outcome = Outcome::Failed;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             Stop(); // too slow: the picture counts as not loadable
             return nullptr;
@@ -326,7 +330,8 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
         outcome = Outcome::Unread;
     int pixelsFd = -1;
     cmsghdr *c = received > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
-    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS
+        && c->cmsg_len == CMSG_LEN(sizeof(int)))
         std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
     const UniqueFd pixels(pixelsFd);
 
@@ -339,8 +344,9 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
     std::size_t captionBytes = 0;
     bool sound = reply.magic == decoder_protocol::kReplyMagic && reply.loaded <= 1;
     for (int i = 0; i < decoder_protocol::kCaptionCount; ++i) {
-        sound = sound && reply.captionPresent[i] <= 1 && reply.captionBytes[i] <= decoder_protocol::kMaxCaptionBytes
-             && (reply.captionPresent[i] || reply.captionBytes[i] == 0);
+        sound = sound && reply.captionPresent[i] <= 1
+                && reply.captionBytes[i] <= decoder_protocol::kMaxCaptionBytes
+                && (reply.captionPresent[i] || reply.captionBytes[i] == 0);
         captionBytes += reply.captionBytes[i];
     }
     if (!sound || static_cast<std::size_t>(received) != sizeof reply + captionBytes) {
@@ -391,7 +397,8 @@ PictureDecoder &PictureDecoder::Shared()
 std::string PictureDecoder::DefaultDecoderPath()
 {
     std::error_code error;
-    const auto beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "galvizer-decoder";
+    const auto beside =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "galvizer-decoder";
     if (!error && access(beside.c_str(), X_OK) == 0)
         return beside.string();
     return GALVIZER_DECODER_FALLBACK;

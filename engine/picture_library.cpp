@@ -19,8 +19,8 @@ void DLL_CALLCONV ReportLibraryMessage(FREE_IMAGE_FORMAT format, const char *mes
 {
     // The library never prints on its own; its complaints only help a developer reading stderr.
     const char *name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
-    std::clog << "FreeImage" << (name ? " (" : "") << (name ? name : "") << (name ? ")" : "")
-              << ": " << (message ? message : "") << '\n';
+    std::clog << "FreeImage" << (name ? " (" : "") << (name ? name : "") << (name ? ")" : "") << ": "
+              << (message ? message : "") << '\n';
 }
 
 bool IsValidUtf8(const std::string &bytes)
@@ -160,9 +160,9 @@ bool PictureLibrary::WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
     // Stored with its NUL, as the library's own readers store ASCII tags.
     const auto size = static_cast<DWORD>(text.size() + 1);
     return FreeImage_SetTagKey(tag.get(), key) && FreeImage_SetTagType(tag.get(), FIDT_ASCII)
-        && FreeImage_SetTagCount(tag.get(), size) && FreeImage_SetTagLength(tag.get(), size)
-        && FreeImage_SetTagValue(tag.get(), text.c_str())
-        && FreeImage_SetMetadata(model, bitmap, key, tag.get());
+           && FreeImage_SetTagCount(tag.get(), size) && FreeImage_SetTagLength(tag.get(), size)
+           && FreeImage_SetTagValue(tag.get(), text.c_str())
+           && FreeImage_SetMetadata(model, bitmap, key, tag.get());
 }
 
 bool PictureLibrary::SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
@@ -184,7 +184,8 @@ bool PictureLibrary::SaveJpeg(FIBITMAP *bitmap, const std::string &path, int qua
     // The IPTC segment goes after the start of image and the JFIF header, where readers expect it.
     std::size_t at = 2;
     if (jpeg.substr(2, 2) == "\xFF\xE0" && size >= 6)
-        at = std::min<std::size_t>(size, 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5])));
+        at = std::min<std::size_t>(
+            size, 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5])));
     // Every write is checked (a full disk); a file not written whole is removed.
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const bool opened = out.is_open();

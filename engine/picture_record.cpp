@@ -7,13 +7,12 @@
 #include "engine/string_utils.h"
 
 PictureRecord::PictureRecord(const std::string &fullPath)
-    : sourcePath(fullPath)
-    , fileName(PathFileName(fullPath))
-    , imageName("images/" + fileName)
-    , thumbName("thumbnails/" + fileName)
-    , pageName("page_" + PathFileTitle(fileName) + ".html")
-{
-}
+    : sourcePath(fullPath),
+      fileName(PathFileName(fullPath)),
+      imageName("images/" + fileName),
+      thumbName("thumbnails/" + fileName),
+      pageName("page_" + PathFileTitle(fileName) + ".html")
+{}
 
 void ReadMetadataCaptions(FIBITMAP *bitmap, PictureRecord &picture)
 {

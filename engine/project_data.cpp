@@ -130,10 +130,7 @@ void ProjectDataImpl::Reindex()
 
 // ProjectData: forwards to the current implementation.
 
-ProjectData::ProjectData()
-    : impl_(boost::make_shared<ProjectDataImpl>())
-{
-}
+ProjectData::ProjectData() : impl_(boost::make_shared<ProjectDataImpl>()) {}
 
 ProjectData::~ProjectData() = default;
 
@@ -184,11 +181,17 @@ std::string ProjectData::GetInputFolder(bool withBackslash) const
     return WithOrWithoutSlash(impl_->inputFolder, withBackslash);
 }
 
-void ProjectData::SetInputFolder(const std::string &folder) { StoreFolder(*impl_, impl_->inputFolder, folder); }
+void ProjectData::SetInputFolder(const std::string &folder)
+{
+    StoreFolder(*impl_, impl_->inputFolder, folder);
+}
 
 unsigned ProjectData::GetPictureCount() const { return static_cast<unsigned>(impl_->pictures.size()); }
 
-PictureRecordPtr ProjectData::FindOrAddPicture(const std::string &path) { return impl_->FindOrAddPicture(path); }
+PictureRecordPtr ProjectData::FindOrAddPicture(const std::string &path)
+{
+    return impl_->FindOrAddPicture(path);
+}
 
 std::string ProjectData::GetPicturePath(unsigned index) const { return GetPicture(index)->sourcePath; }
 
@@ -202,7 +205,10 @@ ProjectData::PictureIterator ProjectData::PicturesBegin() const { return impl_->
 
 ProjectData::PictureIterator ProjectData::PicturesEnd() const { return impl_->pictures.cend(); }
 
-void ProjectData::SetPictureIncluded(unsigned index, bool included) { GetPicture(index)->included = included; }
+void ProjectData::SetPictureIncluded(unsigned index, bool included)
+{
+    GetPicture(index)->included = included;
+}
 
 void ProjectData::ClearPictures() { impl_->ClearPictures(); }
 
@@ -215,7 +221,10 @@ std::string ProjectData::GetOutputFolder(bool withBackslash) const
     return WithOrWithoutSlash(impl_->outputFolder, withBackslash);
 }
 
-void ProjectData::SetOutputFolder(const std::string &folder) { StoreFolder(*impl_, impl_->outputFolder, folder); }
+void ProjectData::SetOutputFolder(const std::string &folder)
+{
+    StoreFolder(*impl_, impl_->outputFolder, folder);
+}
 
 const std::string &ProjectData::GetTitle() const { return impl_->title; }
 

@@ -14,7 +14,10 @@
 
 namespace {
 
-std::string ReadFolder(const kelp::XMLTag &tag) { return AddTrailingBackslash(Trim(tag.GetAttribute("path"))); }
+std::string ReadFolder(const kelp::XMLTag &tag)
+{
+    return AddTrailingBackslash(Trim(tag.GetAttribute("path")));
+}
 
 // Texts come back with the line ends the writer put around them, hence the trim.
 std::string ReadText(const kelp::XMLTag &tag) { return Trim(tag.GetText()); }
@@ -30,7 +33,9 @@ MetadataType ReadCaptionType(const kelp::XMLTag &tag)
 // Turns each accepted child of a "pictures" element into a picture at the end of the list.
 class ExtractPictures {
 public:
-    ExtractPictures(std::vector<PictureRecordPtr> *list, std::string name) : list_(list), name_(std::move(name)) {}
+    ExtractPictures(std::vector<PictureRecordPtr> *list, std::string name)
+        : list_(list), name_(std::move(name))
+    {}
     void operator()(const kelp::XMLTagPtr &tag) const
     {
         if (tag->GetName() != name_)

@@ -6,13 +6,9 @@
 
 ResizerRecord::ResizerRecord(std::int32_t index, const char *path)
     : index(index), fileName(PathFileName(path))
-{
-}
+{}
 
-ResizerRecord::~ResizerRecord()
-{
-    FreeBitmaps();
-}
+ResizerRecord::~ResizerRecord() { FreeBitmaps(); }
 
 void ResizerRecord::FreeBitmaps()
 {

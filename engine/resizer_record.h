@@ -23,7 +23,7 @@ struct ResizerRecord {
     std::uint32_t fullHeight = 0;
     std::uint32_t thumbWidth = 0;
     std::uint32_t thumbHeight = 0;
-    bool ok = true;              // cleared when the worker fails
+    bool ok = true;               // cleared when the worker fails
     FIBITMAP *srcDib = nullptr;   // the loaded picture, owned
     FIBITMAP *thumbDib = nullptr; // the thumbnail, owned
     FIBITMAP *fullDib = nullptr;  // the rescaled picture, owned; null when the picture fits

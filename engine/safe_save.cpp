@@ -66,7 +66,8 @@ public:
     {
         const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string leaf = ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            const std::string leaf =
+                ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
             const std::string name = folder.empty() ? leaf : (folder / leaf).string();
             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
@@ -78,7 +79,8 @@ public:
             bool kept = true;
             if (old) {
                 struct stat made {};
-                kept = ::fstat(fd, &made) == 0
+                kept =
+                    ::fstat(fd, &made) == 0
                     && ((made.st_uid == old->st_uid && made.st_gid == old->st_gid)
                         || ::fchown(fd, old->st_uid, old->st_gid) == 0)
                     && ::fchmod(fd, old->st_mode & 07777) == 0; // after fchown, which may clear set-id bits

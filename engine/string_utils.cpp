@@ -36,7 +36,7 @@ std::string Trim(const std::string &text, const std::string &set)
 bool IEquals(const std::string &a, const std::string &b)
 {
     return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
 }
 
 bool IDiffers(const std::string &a, const std::string &b) { return !IEquals(a, b); }
@@ -96,10 +96,12 @@ bool CopyFileBinary(const std::string &source, const std::string &destination)
         return false;
     struct stat info {};
     const std::string opened = "/proc/self/fd/" + std::to_string(fd);
-    const bool copied = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+    const bool copied =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
         && ReplaceFileWith(destination, [&opened](const std::string &temporaryPath) {
                std::error_code error;
-               std::filesystem::copy_file(opened, temporaryPath, std::filesystem::copy_options::overwrite_existing, error);
+               std::filesystem::copy_file(opened, temporaryPath,
+                                          std::filesystem::copy_options::overwrite_existing, error);
                return !error;
            });
     ::close(fd);
@@ -116,11 +118,17 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c)
         return 1;
     }
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2; c = b0 & 0x1F; min = 0x80;
+        length = 2;
+        c = b0 & 0x1F;
+        min = 0x80;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3; c = b0 & 0x0F; min = 0x800;
+        length = 3;
+        c = b0 & 0x0F;
+        min = 0x800;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4; c = b0 & 0x07; min = 0x10000;
+        length = 4;
+        c = b0 & 0x07;
+        min = 0x10000;
     } else {
         return 0;
     }

@@ -49,7 +49,8 @@ std::vector<PictureFields> Pictures(ProjectData::PictureIterator begin, ProjectD
     std::vector<PictureFields> fields;
     for (auto it = begin; it != end; ++it) {
         const PictureRecord &p = **it;
-        fields.emplace_back(p.sourcePath, p.included, p.known, p.present, p.captionType, p.captions[mdCustom]);
+        fields.emplace_back(p.sourcePath, p.included, p.known, p.present, p.captionType,
+                            p.captions[mdCustom]);
     }
     return fields;
 }
@@ -61,15 +62,32 @@ typedef std::tuple<std::string, std::string, std::string, std::string, std::stri
 
 ProjectFields Shown(const ProjectData &p)
 {
-    return {p.GetInputFolder(true), p.GetOutputFolder(true), p.GetTitle(), p.GetHeading(), p.GetDescription(),
-            p.GetStyle(), p.GetTnMax(), p.GetTnQuality(), p.GetFullMax(), p.GetFullQuality(),
+    return {p.GetInputFolder(true),
+            p.GetOutputFolder(true),
+            p.GetTitle(),
+            p.GetHeading(),
+            p.GetDescription(),
+            p.GetStyle(),
+            p.GetTnMax(),
+            p.GetTnQuality(),
+            p.GetFullMax(),
+            p.GetFullQuality(),
             Pictures(p.PicturesBegin(), p.PicturesEnd())};
 }
 
 ProjectFields Fields(const ProjectDataImpl &p)
 {
-    return {p.inputFolder, p.outputFolder, p.title, p.heading, p.description, p.style, p.tnMax, p.tnQuality,
-            p.fullMax, p.fullQuality, Pictures(p.pictures.cbegin(), p.pictures.cend())};
+    return {p.inputFolder,
+            p.outputFolder,
+            p.title,
+            p.heading,
+            p.description,
+            p.style,
+            p.tnMax,
+            p.tnQuality,
+            p.fullMax,
+            p.fullQuality,
+            Pictures(p.pictures.cbegin(), p.pictures.cend())};
 }
 
 } // namespace

@@ -66,18 +66,19 @@ bool SameSizes(const OptionsImpl::SizeContainer &a, const OptionsImpl::SizeConta
 bool SameVisible(const OptionsImpl &a, const OptionsImpl &b)
 {
     return a.threads == b.threads && a.input.path == b.input.path && a.input.uselast == b.input.uselast
-        && a.input.history == b.input.history && a.input.maxSize == b.input.maxSize
-        && a.output.path == b.output.path && a.output.keepInSource == b.output.keepInSource
-        && a.output.thumbnail.max == b.output.thumbnail.max
-        && a.output.thumbnail.quality == b.output.thumbnail.quality
-        && a.output.fullscreen.max == b.output.fullscreen.max
-        && a.output.fullscreen.quality == b.output.fullscreen.quality;
+           && a.input.history == b.input.history && a.input.maxSize == b.input.maxSize
+           && a.output.path == b.output.path && a.output.keepInSource == b.output.keepInSource
+           && a.output.thumbnail.max == b.output.thumbnail.max
+           && a.output.thumbnail.quality == b.output.thumbnail.quality
+           && a.output.fullscreen.max == b.output.fullscreen.max
+           && a.output.fullscreen.quality == b.output.fullscreen.quality;
 }
 
 bool Same(const OptionsImpl &a, const OptionsImpl &b)
 {
     return SameVisible(a, b) && a.input.recurse == b.input.recurse
-        && SameSizes(a.output.thumbnail, b.output.thumbnail) && SameSizes(a.output.fullscreen, b.output.fullscreen);
+           && SameSizes(a.output.thumbnail, b.output.thumbnail)
+           && SameSizes(a.output.fullscreen, b.output.fullscreen);
 }
 
 class Collect : public InputHistoryFunctor {

@@ -16,12 +16,6 @@ TfrmAbout::TfrmAbout(QWidget *owner) : QDialog(owner)
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmAbout::BitBtn1Click);
 }
 
-void TfrmAbout::Execute()
-{
-    exec();
-}
+void TfrmAbout::Execute() { exec(); }
 
-void TfrmAbout::BitBtn1Click()
-{
-    accept();
-}
+void TfrmAbout::BitBtn1Click() { accept(); }

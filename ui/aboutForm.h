@@ -9,8 +9,7 @@
 // The controls are the form's own members (Label1, VrkURLLabel1, FILabel, BitBtn1, ...).
 // User-interface thread only. The link opens through DesktopOpener, so tests replace its handler
 // to keep the browser shut.
-class TfrmAbout : public QDialog, public Ui::TfrmAbout
-{
+class TfrmAbout : public QDialog, public Ui::TfrmAbout {
     Q_OBJECT
 
 public:

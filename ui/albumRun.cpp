@@ -119,8 +119,12 @@ bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
 } // namespace
 
 AlbumRun::AlbumRun(TfrmMainImpl &state, RunWindow &window, PictureLoader loader, DecodeAhead *ahead)
-    : state(state), window(window), loader(std::move(loader)), ahead(ahead),
-      sequencer(std::make_unique<HandlerSequencer>()), alive(std::make_shared<bool>(true))
+    : state(state),
+      window(window),
+      loader(std::move(loader)),
+      ahead(ahead),
+      sequencer(std::make_unique<HandlerSequencer>()),
+      alive(std::make_shared<bool>(true))
 {
     SetResizerLog([this](const std::string &line) { this->window.AppendLog(line); });
 }
@@ -132,10 +136,7 @@ AlbumRun::~AlbumRun()
     DropDecodedAhead();
 }
 
-int AlbumRun::InFlight() const
-{
-    return static_cast<int>(inFlight.size());
-}
+int AlbumRun::InFlight() const { return static_cast<int>(inFlight.size()); }
 
 void AlbumRun::GoBtnClick()
 {
@@ -150,8 +151,8 @@ void AlbumRun::GoBtnClick()
         return;
     }
     const auto isSelected = [](const PictureRecordPtr &picture) { return picture->IsSelected(); };
-    const int selected =
-        static_cast<int>(std::count_if(state.project.PicturesBegin(), state.project.PicturesEnd(), isSelected));
+    const int selected = static_cast<int>(
+        std::count_if(state.project.PicturesBegin(), state.project.PicturesEnd(), isSelected));
     if (selected == 0) {
         window.ShowInformation("No pictures have been selected to Galvize");
         return;
@@ -221,8 +222,9 @@ bool AlbumRun::StartNextPicture()
         state.indexLock.enter();
         do {
             i = state.nextIndex++;
-        } while (i < n && !(static_cast<unsigned>(i) < state.project.GetPictureCount()
-                            && state.project.GetPicture(static_cast<unsigned>(i))->IsSelected()));
+        } while (i < n
+                 && !(static_cast<unsigned>(i) < state.project.GetPictureCount()
+                      && state.project.GetPicture(static_cast<unsigned>(i))->IsSelected()));
         state.indexLock.leave();
         if (state.stopRequested || i >= n)
             return false;
@@ -307,18 +309,18 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
     // A name that cannot be made unique saves nothing, so that no file of a folder the user
     // would not have overwritten is replaced.
     const bool named = MakeUniqueOutputName(picture.thumbName) && MakeUniqueOutputName(picture.imageName)
-        && MakeUniqueOutputName(picture.pageName);
+                       && MakeUniqueOutputName(picture.pageName);
     if (!named)
         return false;
     bool written = true;
     if (record.thumbDib)
-        written = SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality())
-            && written;
+        written =
+            SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality()) && written;
     // A picture that fits is published as it is when browsers can show its file, else as JPEG
     // like a larger one; either way under the name the run gave it.
-    FIBITMAP *const full = record.fullDib ? record.fullDib
-        : PictureLibrary::IsBrowserPicture(picture.sourcePath.c_str()) ? nullptr
-        : record.srcDib;
+    FIBITMAP *const full = record.fullDib                                                 ? record.fullDib
+                           : PictureLibrary::IsBrowserPicture(picture.sourcePath.c_str()) ? nullptr
+                                                                                          : record.srcDib;
     if (full)
         written = SaveJpeg(full, outputFolder + picture.imageName, window.FullQuality()) && written;
     else

@@ -114,4 +114,3 @@ public:
 private:
     std::string destination;
 };
-

@@ -42,20 +42,11 @@ namespace {
 
 enum Page { FolderPage, PicturesPage, TextPage, OutputPage, ResultPage };
 
-QString Q(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
+QString Q(const std::string &text) { return QString::fromStdString(text); }
 
-std::string S(const QString &text)
-{
-    return text.toStdString();
-}
+std::string S(const QString &text) { return text.toStdString(); }
 
-int Tag(QObject *sender)
-{
-    return sender != nullptr ? sender->property("Tag").toInt() : 0;
-}
+int Tag(QObject *sender) { return sender != nullptr ? sender->property("Tag").toInt() : 0; }
 
 // Paths from the command line may be relative to the folder the program was started in.
 std::string AbsolutePath(const QString &argument)
@@ -88,10 +79,7 @@ QImage ScreenImage(FIBITMAP *picture)
     return image;
 }
 
-void ClearView(TVrkFXImage *view)
-{
-    view->SetPicture(nullptr);
-}
+void ClearView(TVrkFXImage *view) { view->SetPicture(nullptr); }
 
 // The view owns its copy of the pixels from then on.
 void ShowInView(TVrkFXImage *view, const QImage &image)
@@ -112,11 +100,13 @@ void SetUpView(TVrkFXImage *view, TVrkFXImageStretch stretch)
 // The first caption tag of the picture, visiting its metadata models in the library's order.
 std::string QuickCaption(FIBITMAP *picture)
 {
-    for (int model = FirstMetadataModel(picture, 0); model < 10; model = FirstMetadataModel(picture, model + 1)) {
+    for (int model = FirstMetadataModel(picture, 0); model < 10;
+         model = FirstMetadataModel(picture, model + 1)) {
         for (const PictureLibrary::CaptionTag &caption : PictureLibrary::kCaptionTags) {
             if (caption.model != model)
                 continue;
-            if (std::optional<std::string> text = PictureLibrary::ReadCaptionTag(picture, caption.model, caption.key))
+            if (std::optional<std::string> text =
+                    PictureLibrary::ReadCaptionTag(picture, caption.model, caption.key))
                 return *text;
         }
     }
@@ -134,8 +124,7 @@ const std::string &AutodetectedCaption(const PictureRecord &picture)
 }
 
 // Appends each history folder to the recent-folders box.
-class SetupInputHistory : public InputHistoryFunctor
-{
+class SetupInputHistory : public InputHistoryFunctor {
 public:
     explicit SetupInputHistory(TfrmMain &form) : form(form) {}
     void operator()(const std::string &folder) override { form.PicFolderBox->addItem(Q(folder)); }
@@ -145,8 +134,7 @@ private:
 };
 
 // Merges every entry whose name marks a readable picture into the project.
-class AddPictureToProject
-{
+class AddPictureToProject {
 public:
     explicit AddPictureToProject(ProjectData &project) : project(project) {}
     void operator()(const std::string &folder, const FolderEntry &entry) const
@@ -161,8 +149,7 @@ private:
 };
 
 // Appends the name of every subfolder to the style box.
-class AddStyleName
-{
+class AddStyleName {
 public:
     explicit AddStyleName(QComboBox &box) : box(box) {}
     void operator()(const std::string &, const FolderEntry &entry) const
@@ -198,12 +185,14 @@ void EnableChildControls(QWidget *container, bool enable)
 }
 
 TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
-    : QMainWindow(owner), impl(boost::make_shared<TfrmMainImpl>()),
+    : QMainWindow(owner),
+      impl(boost::make_shared<TfrmMainImpl>()),
       run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile, &DecodeAhead::Shared()))
 {
     setupUi(this);
     if (const QScreen *display = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), display->availableGeometry()));
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), display->availableGeometry()));
     UserInfo = new TVrkUserInformation(this);
     SaveDlg = ProjectFileDialogs::CreateSaveDialog(this);
     OpenDlg = ProjectFileDialogs::CreateOpenDialog(this);
@@ -240,10 +229,7 @@ TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
 
 TfrmMain::~TfrmMain() = default;
 
-TfrmMainImpl &TfrmMain::Impl() const
-{
-    return *impl;
-}
+TfrmMainImpl &TfrmMain::Impl() const { return *impl; }
 
 void TfrmMain::ConnectHandlers()
 {
@@ -268,7 +254,8 @@ void TfrmMain::ConnectHandlers()
     connect(PicFolderBox, &QComboBox::activated, this, &TfrmMain::PicFolderBoxChange);
     tvPicFolder->SetOnEnumFolder(
         [this](const TNamespace &item, bool &allowAsChild) { tvPicFolderEnumFolder(item, allowAsChild); });
-    treeChange = connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
+    treeChange =
+        connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
     connect(tvPicFolder, &TVirtualExplorerTreeview::OnClick, this, &TfrmMain::tvPicFolderClick);
 
     SetUpView(imQuickPreview, fxShrinkOnly);
@@ -286,7 +273,9 @@ void TfrmMain::ConnectHandlers()
     pictureList->OnDragOver = [this](QObject *source, const QPoint &pos, bool &accept) {
         pictureListDragOver(source, pos, accept);
     };
-    pictureList->OnDragDrop = [this](QObject *source, const QPoint &pos) { pictureListDragDrop(source, pos); };
+    pictureList->OnDragDrop = [this](QObject *source, const QPoint &pos) {
+        pictureListDragDrop(source, pos);
+    };
     SortAscending->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     SortDescending->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     CheckAllBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
@@ -371,7 +360,8 @@ bool TfrmMain::AskToSaveProject()
 {
     if (!impl->project.IsModified())
         return true;
-    switch (MessageDialogs::AskYesNoCancel(this, QStringLiteral("Would you like to save your current project first?"))) {
+    switch (MessageDialogs::AskYesNoCancel(
+        this, QStringLiteral("Would you like to save your current project first?"))) {
     case MessageDialogs::Answer::Cancel:
         return false;
     case MessageDialogs::Answer::Yes:
@@ -386,8 +376,8 @@ bool TfrmMain::AskToSaveProject()
 void TfrmMain::ApplyDefaultSizes()
 {
     const Options &options = *GetOptions();
-    impl->project.SetSizes(options.GetThumbnailMax(), options.GetThumbnailQuality(), options.GetFullscreenMax(),
-                           options.GetFullscreenQuality());
+    impl->project.SetSizes(options.GetThumbnailMax(), options.GetThumbnailQuality(),
+                           options.GetFullscreenMax(), options.GetFullscreenQuality());
 }
 
 void TfrmMain::New1Click()
@@ -449,10 +439,7 @@ void TfrmMain::Options1Click()
     FillFolderHistory();
 }
 
-void TfrmMain::About1Click()
-{
-    TfrmAbout(this).Execute();
-}
+void TfrmMain::About1Click() { TfrmAbout(this).Execute(); }
 
 void TfrmMain::ExitBtnClick()
 {
@@ -478,14 +465,15 @@ void TfrmMain::FormShow()
     FillStyleList();
     pgController->setCurrentIndex(FolderPage);
     if (!unreadableProject.empty())
-        QTimer::singleShot(0, this, [this] { ReportUnreadableProject(std::exchange(unreadableProject, {})); });
+        QTimer::singleShot(0, this,
+                           [this] { ReportUnreadableProject(std::exchange(unreadableProject, {})); });
 }
 
 void TfrmMain::ReportUnreadableProject(const std::string &file)
 {
     // The open project stays as it was; only the user can tell a damaged file from the wrong one.
-    MessageDialogs::Information(this, Q("The project file " + file
-                                        + " could not be read: it is damaged or not a Galvizer project."));
+    MessageDialogs::Information(
+        this, Q("The project file " + file + " could not be read: it is damaged or not a Galvizer project."));
 }
 
 void TfrmMain::TabSheet1Show()
@@ -497,7 +485,8 @@ void TfrmMain::TabSheet1Show()
     // Showing the project's own folder is no change of folder.
     disconnect(treeChange);
     tvPicFolder->BrowseTo(Q(impl->project.GetInputFolder(false)), true, true, true, true);
-    treeChange = connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
+    treeChange =
+        connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
 }
 
 void TfrmMain::PicFolderBoxChange()
@@ -546,7 +535,8 @@ void TfrmMain::tvPicFolderClick()
         return;
     }
     TNamespace item;
-    if (!tvPicFolder->ValidateNamespace(tvPicFolder->GetFirstSelected(), item) || item.Folder() || item.Directory())
+    if (!tvPicFolder->ValidateNamespace(tvPicFolder->GetFirstSelected(), item) || item.Folder()
+        || item.Directory())
         return;
     FIBITMAP *picture = nullptr;
     {
@@ -583,7 +573,8 @@ void TfrmMain::RebuildPictureList()
     pictureList->BeginUpdate();
     pictureList->Clear();
     int index = 0;
-    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd(); ++picture, ++index) {
+    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd();
+         ++picture, ++index) {
         pictureList->Add(QString());
         pictureList->SetChecked(index, (*picture)->IsSelected());
     }
@@ -729,7 +720,8 @@ void TfrmMain::SortAscendingClick(QObject *sender)
     impl->project.SortPictures(Tag(sender) != 0);
     int index = 0;
     int found = -1;
-    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd(); ++picture, ++index) {
+    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd();
+         ++picture, ++index) {
         pictureList->SetChecked(index, (*picture)->IsSelected());
         if (found < 0 && !path.empty() && (*picture)->sourcePath == path)
             found = index;
@@ -766,20 +758,11 @@ void TfrmMain::TabSheet5Enter()
     descBox->setPlainText(Q(impl->project.GetDescription()));
 }
 
-void TfrmMain::titleBoxExit()
-{
-    impl->project.SetTitle(S(titleBox->text()));
-}
+void TfrmMain::titleBoxExit() { impl->project.SetTitle(S(titleBox->text())); }
 
-void TfrmMain::headingBoxExit()
-{
-    impl->project.SetHeading(S(headingBox->text()));
-}
+void TfrmMain::headingBoxExit() { impl->project.SetHeading(S(headingBox->text())); }
 
-void TfrmMain::descBoxExit()
-{
-    impl->project.SetDescription(S(descBox->toPlainText()));
-}
+void TfrmMain::descBoxExit() { impl->project.SetDescription(S(descBox->toPlainText())); }
 
 void TfrmMain::BoxExit(QObject *box)
 {
@@ -819,10 +802,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Page 4: the output ----
 
-std::string TfrmMain::StylesFolder() const
-{
-    return ProgramFolder() + "styles";
-}
+std::string TfrmMain::StylesFolder() const { return ProgramFolder() + "styles"; }
 
 void TfrmMain::FillStyleList()
 {
@@ -835,9 +815,9 @@ void TfrmMain::OutputOptionsTabEnter()
     const ProjectData &project = impl->project;
     const Options &options = *GetOptions();
     if (!impl->outputEdited || OutputFolderBox->text().isEmpty()) {
-        const std::string proposal = options.GetKeepInSource()
-                                         ? project.GetInputFolder(true) + "Galvizer"
-                                         : options.GetOutputRoot() + PathFileName(project.GetInputFolder(false));
+        const std::string proposal =
+            options.GetKeepInSource() ? project.GetInputFolder(true) + "Galvizer"
+                                      : options.GetOutputRoot() + PathFileName(project.GetInputFolder(false));
         OutputFolderBox->setText(Q(proposal));
     }
 
@@ -846,14 +826,16 @@ void TfrmMain::OutputOptionsTabEnter()
     thumbQuality->SetUnsignedValue(project.GetTnQuality());
     fullQuality->SetUnsignedValue(project.GetFullQuality());
     const auto selectSize = [](QComboBox *sizes, unsigned size) {
-        const int found = sizes->findText(QStringLiteral("%1 x %1").arg(size), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int found =
+            sizes->findText(QStringLiteral("%1 x %1").arg(size), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (found >= 0)
             sizes->setCurrentIndex(found);
     };
     selectSize(stdThumbSizes, project.GetTnMax());
     selectSize(stdFullSizes, project.GetFullMax());
 
-    const int style = styleSheetBox->findText(Q(project.GetStyle()), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int style =
+        styleSheetBox->findText(Q(project.GetStyle()), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (style >= 0) {
         styleSheetBox->setCurrentIndex(style);
         styleSheetBoxChange();
@@ -863,10 +845,7 @@ void TfrmMain::OutputOptionsTabEnter()
     ProgressLabel->setText(QString());
 }
 
-void TfrmMain::OutputFolderBoxChange()
-{
-    impl->outputEdited = true;
-}
+void TfrmMain::OutputFolderBoxChange() { impl->outputEdited = true; }
 
 void TfrmMain::stdSizesChange(QObject *sender)
 {
@@ -883,7 +862,8 @@ void TfrmMain::stdSizesChange(QObject *sender)
 
 void TfrmMain::styleSheetBoxChange()
 {
-    const std::string style = styleSheetBox->currentIndex() < 0 ? std::string() : S(styleSheetBox->currentText());
+    const std::string style =
+        styleSheetBox->currentIndex() < 0 ? std::string() : S(styleSheetBox->currentText());
     impl->project.SetStyle(style);
     // The box lists only folder names of the styles folder, so the path stays inside it; a
     // project's own style name reaches here only when it equals one of them.
@@ -898,10 +878,7 @@ void TfrmMain::GoBtnClick()
     run->GoBtnClick();
 }
 
-void TfrmMain::ViewBtnClick()
-{
-    run->ViewBtnClick();
-}
+void TfrmMain::ViewBtnClick() { run->ViewBtnClick(); }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
@@ -914,45 +891,21 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 // ---- What the album run needs of the window ----
 
-std::string TfrmMain::OutputFolderText() const
-{
-    return S(OutputFolderBox->Folder());
-}
+std::string TfrmMain::OutputFolderText() const { return S(OutputFolderBox->Folder()); }
 
-int TfrmMain::MaxThumbWidth() const
-{
-    return maxThumbWidth->value();
-}
+int TfrmMain::MaxThumbWidth() const { return maxThumbWidth->value(); }
 
-int TfrmMain::MaxFullWidth() const
-{
-    return maxFullWidth->value();
-}
+int TfrmMain::MaxFullWidth() const { return maxFullWidth->value(); }
 
-int TfrmMain::ThumbQuality() const
-{
-    return thumbQuality->value();
-}
+int TfrmMain::ThumbQuality() const { return thumbQuality->value(); }
 
-int TfrmMain::FullQuality() const
-{
-    return fullQuality->value();
-}
+int TfrmMain::FullQuality() const { return fullQuality->value(); }
 
-int TfrmMain::PictureListCount() const
-{
-    return pictureList->Count();
-}
+int TfrmMain::PictureListCount() const { return pictureList->Count(); }
 
-void TfrmMain::ClearLog()
-{
-    LogView->clear();
-}
+void TfrmMain::ClearLog() { LogView->clear(); }
 
-void TfrmMain::AppendLog(const std::string &line)
-{
-    LogView->appendPlainText(Q(line));
-}
+void TfrmMain::AppendLog(const std::string &line) { LogView->appendPlainText(Q(line)); }
 
 void TfrmMain::SetProgress(int position, int maximum)
 {
@@ -965,35 +918,17 @@ void TfrmMain::StepProgress()
     outputProgress->setValue(std::min(outputProgress->value() + 1, outputProgress->maximum()));
 }
 
-int TfrmMain::ProgressPosition() const
-{
-    return outputProgress->value();
-}
+int TfrmMain::ProgressPosition() const { return outputProgress->value(); }
 
-int TfrmMain::ProgressMaximum() const
-{
-    return outputProgress->maximum();
-}
+int TfrmMain::ProgressMaximum() const { return outputProgress->maximum(); }
 
-void TfrmMain::SetProgressCaption(const std::string &caption)
-{
-    ProgressLabel->setText(Q(caption));
-}
+void TfrmMain::SetProgressCaption(const std::string &caption) { ProgressLabel->setText(Q(caption)); }
 
-void TfrmMain::SetGoCaption(const std::string &caption)
-{
-    GoBtn->setText(Q(caption));
-}
+void TfrmMain::SetGoCaption(const std::string &caption) { GoBtn->setText(Q(caption)); }
 
-void TfrmMain::SetBusyAnimation(bool on)
-{
-    clockAnim->SetActive(on);
-}
+void TfrmMain::SetBusyAnimation(bool on) { clockAnim->SetActive(on); }
 
-void TfrmMain::EnableOutputPage(bool enable)
-{
-    EnableChildControls(OutputOptionsTab, enable);
-}
+void TfrmMain::EnableOutputPage(bool enable) { EnableChildControls(OutputOptionsTab, enable); }
 
 void TfrmMain::EnableProjectMenus(bool enable)
 {
@@ -1001,30 +936,15 @@ void TfrmMain::EnableProjectMenus(bool enable)
     Load1->setEnabled(enable);
 }
 
-void TfrmMain::ShowInformation(const std::string &text)
-{
-    MessageDialogs::Information(this, Q(text));
-}
+void TfrmMain::ShowInformation(const std::string &text) { MessageDialogs::Information(this, Q(text)); }
 
-bool TfrmMain::AskYesNo(const std::string &text)
-{
-    return MessageDialogs::AskYesNo(this, Q(text));
-}
+bool TfrmMain::AskYesNo(const std::string &text) { return MessageDialogs::AskYesNo(this, Q(text)); }
 
-void TfrmMain::ProcessMessages()
-{
-    TApplication::ProcessMessages();
-}
+void TfrmMain::ProcessMessages() { TApplication::ProcessMessages(); }
 
-void TfrmMain::ShowNextPage()
-{
-    pg1NextBtnClick();
-}
+void TfrmMain::ShowNextPage() { pg1NextBtnClick(); }
 
-void TfrmMain::OpenWithDefaultHandler(const std::string &path)
-{
-    DesktopOpener::Open(Q(path));
-}
+void TfrmMain::OpenWithDefaultHandler(const std::string &path) { DesktopOpener::Open(Q(path)); }
 
 std::string TfrmMain::ProgramFolder() const
 {

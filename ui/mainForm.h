@@ -31,8 +31,7 @@ FIBITMAP *LoadPreviewBitmap(const std::string &path, TVrkFXImage *view, QWidget 
 // Controls are the form's own members, named as in the form (pgController, pictureList, GoBtn,
 // ...). Pages change only through the navigation buttons, New, Load and the run; a page's
 // entry handler runs whenever it becomes the current page.
-class TfrmMain : public QMainWindow, public Ui::TfrmMain, public RunWindow
-{
+class TfrmMain : public QMainWindow, public Ui::TfrmMain, public RunWindow {
     Q_OBJECT
 
 public:

@@ -10,10 +10,7 @@ namespace {
 
 // Every spin of the form stops at 0 or above (the history and box sizes at 0, where a typed
 // negative number reads as 0), so no value wraps round to four billion here.
-unsigned SettingValue(const TRxSpinEdit *spin)
-{
-    return static_cast<unsigned>(spin->value());
-}
+unsigned SettingValue(const TRxSpinEdit *spin) { return static_cast<unsigned>(spin->value()); }
 
 } // namespace
 
@@ -24,10 +21,7 @@ TfrmOptions::TfrmOptions(QWidget *owner) : QDialog(owner)
     connect(DefInputSelected, &QRadioButton::toggled, this, &TfrmOptions::DefInputLastClick);
 }
 
-bool TfrmOptions::Execute()
-{
-    return exec() == QDialog::Accepted;
-}
+bool TfrmOptions::Execute() { return exec() == QDialog::Accepted; }
 
 void TfrmOptions::done(int result)
 {
@@ -41,10 +35,7 @@ void TfrmOptions::showEvent(QShowEvent *event)
     FormShow();
 }
 
-void TfrmOptions::DefInputLastClick()
-{
-    StartupFolder->setEnabled(DefInputSelected->isChecked());
-}
+void TfrmOptions::DefInputLastClick() { StartupFolder->setEnabled(DefInputSelected->isChecked()); }
 
 void TfrmOptions::FormShow()
 {

@@ -10,8 +10,7 @@
 // User-interface thread only. Build one dialog per showing: the controls are filled from the
 // settings on its first show only. The history and box-size spins stop at 0, so a negative
 // entry reads (and is stored) as 0.
-class TfrmOptions : public QDialog, public Ui::TfrmOptions
-{
+class TfrmOptions : public QDialog, public Ui::TfrmOptions {
     Q_OBJECT
 
 public:

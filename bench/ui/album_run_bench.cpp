@@ -59,8 +59,9 @@ public:
     {
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        pausedUs += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-                        .count();
+        pausedUs +=
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count();
     }
     std::atomic<long long> pausedUs = 0;
 };
@@ -167,8 +168,7 @@ public:
                   std::this_thread::sleep_for(std::chrono::milliseconds(2));
               }
           })
-    {
-    }
+    {}
     ~MemorySampler()
     {
         stopping = true;
@@ -185,8 +185,8 @@ private:
     {
         std::vector<pid_t> children;
         std::error_code error;
-        for (std::filesystem::directory_iterator it("/proc", error); !error && it != std::filesystem::directory_iterator();
-             it.increment(error)) {
+        for (std::filesystem::directory_iterator it("/proc", error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
             const std::string name = it->path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos)
                 continue;
@@ -204,7 +204,8 @@ private:
         double memfdBytes = 0;
         for (const pid_t pid : pids) {
             const std::string proc = "/proc/" + std::to_string(pid);
-            kb += Kb(StatusField(proc + "/status", "VmRSS:")) - Kb(StatusField(proc + "/status", "RssShmem:"));
+            kb +=
+                Kb(StatusField(proc + "/status", "VmRSS:")) - Kb(StatusField(proc + "/status", "RssShmem:"));
             std::error_code error;
             for (std::filesystem::directory_iterator it(proc + "/fd", error);
                  !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
@@ -236,8 +237,8 @@ int main(int argc, char **argv)
     std::vector<std::string> paths;
     if (argc > 1) {
         std::error_code error;
-        for (std::filesystem::directory_iterator it(argv[1], error); !error && it != std::filesystem::directory_iterator();
-             it.increment(error))
+        for (std::filesystem::directory_iterator it(argv[1], error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error))
             if (it->is_regular_file())
                 paths.push_back(std::filesystem::absolute(it->path()).string());
         std::sort(paths.begin(), paths.end());
@@ -260,11 +261,13 @@ int main(int argc, char **argv)
     CountingClock clock;
     SetClock(&clock);
     MemorySampler memory;
-    std::printf("%-6s %-8s %8s %8s %9s %10s %10s %12s %12s %12s %7s\n", "ahead", "workers", "wall s", "pict/s",
-                "pauses %", "peak MB", "bound MB", "longest gap", "gap-pauses", "after Go", "errors");
+    std::printf("%-6s %-8s %8s %8s %9s %10s %10s %12s %12s %12s %7s\n", "ahead", "workers", "wall s",
+                "pict/s", "pauses %", "peak MB", "bound MB", "longest gap", "gap-pauses", "after Go",
+                "errors");
     for (const bool decodeAhead : {true, false}) {
         for (const unsigned workers : {1u, 2u, 4u}) {
-            const std::string output = root + "out-" + std::to_string(workers) + (decodeAhead ? "-ahead" : "");
+            const std::string output =
+                root + "out-" + std::to_string(workers) + (decodeAhead ? "-ahead" : "");
             TfrmMainImpl state;
             state.project.CreateProject(std::filesystem::path(paths.front()).parent_path().string());
             for (const std::string &path : paths)
@@ -293,7 +296,8 @@ int main(int argc, char **argv)
             QObject::connect(&ticker, &QTimer::timeout, [&] {
                 const qint64 gap = sinceTick.restart();
                 const long long paused = clock.pausedUs;
-                const double beyond = static_cast<double>(gap) - static_cast<double>(paused - pausedAtTick) / 1000.0;
+                const double beyond =
+                    static_cast<double>(gap) - static_cast<double>(paused - pausedAtTick) / 1000.0;
                 longestGapMs = std::max(longestGapMs, gap);
                 worstBeyondPausesMs = std::max(worstBeyondPausesMs, beyond);
                 if (goStretchSeen)
@@ -315,15 +319,16 @@ int main(int argc, char **argv)
             const double seconds = wall.nsecsElapsed() / 1e9;
             ticker.stop();
             const double peakMb = memory.TakePeakMb();
-            const long errors = std::count_if(window.log.begin(), window.log.end(), [](const std::string &line) {
-                return line.rfind("Processed ", 0) != 0;
-            });
+            const long errors =
+                std::count_if(window.log.begin(), window.log.end(),
+                              [](const std::string &line) { return line.rfind("Processed ", 0) != 0; });
 
             std::printf("%-6s %-8u %8.2f %8.2f %8.1f%% %10.0f %10.0f %9lld ms %9.0f ms %9.0f ms %7ld\n",
-                        decodeAhead ? "yes" : "no", workers, seconds, static_cast<double>(paths.size()) / seconds,
+                        decodeAhead ? "yes" : "no", workers, seconds,
+                        static_cast<double>(paths.size()) / seconds,
                         100.0 * (static_cast<double>(clock.pausedUs) / 1e6) / seconds, peakMb,
-                        (workers + 3) * pictureMb + 150, static_cast<long long>(longestGapMs), worstBeyondPausesMs,
-                        worstAfterGoMs, errors);
+                        (workers + 3) * pictureMb + 150, static_cast<long long>(longestGapMs),
+                        worstBeyondPausesMs, worstAfterGoMs, errors);
             std::fflush(stdout);
         }
     }

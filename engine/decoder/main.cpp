@@ -152,9 +152,10 @@ public:
         }
         // The reply says how many bytes count; a larger buffer keeps stale bytes past them.
         return WriteAll(fd, FreeImage_GetBits(bitmap), reply.pixelBytes, 0)
-            && (!paletteBytes || WriteAll(fd, FreeImage_GetPalette(bitmap), paletteBytes, pixelBytes))
-            && (!reply.transparencyCount
-                || WriteAll(fd, FreeImage_GetTransparencyTable(bitmap), reply.transparencyCount, pixelBytes + paletteBytes));
+               && (!paletteBytes || WriteAll(fd, FreeImage_GetPalette(bitmap), paletteBytes, pixelBytes))
+               && (!reply.transparencyCount
+                   || WriteAll(fd, FreeImage_GetTransparencyTable(bitmap), reply.transparencyCount,
+                               pixelBytes + paletteBytes));
     }
 
     void ReleaseIfLarge()
@@ -194,7 +195,8 @@ Reply Prepare(FIBITMAP *bitmap, PixelBuffer &buffer, std::string &captions)
         reply.greenMask = FreeImage_GetGreenMask(bitmap);
         reply.blueMask = FreeImage_GetBlueMask(bitmap);
         reply.paletteColors = FreeImage_GetPalette(bitmap) ? FreeImage_GetColorsUsed(bitmap) : 0;
-        reply.transparencyCount = FreeImage_GetTransparencyTable(bitmap) ? FreeImage_GetTransparencyCount(bitmap) : 0;
+        reply.transparencyCount =
+            FreeImage_GetTransparencyTable(bitmap) ? FreeImage_GetTransparencyCount(bitmap) : 0;
         reply.dotsPerMeterX = FreeImage_GetDotsPerMeterX(bitmap);
         reply.dotsPerMeterY = FreeImage_GetDotsPerMeterY(bitmap);
         reply.pixelBytes = 1ULL * reply.pitch * reply.height;
@@ -275,7 +277,8 @@ int main(int argc, char **argv)
             return 1;
         const std::string path(request.data() + sizeof header, header.pathBytes);
         messages.StartPicture();
-        FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str()) : nullptr;
+        FIBITMAP *bitmap =
+            path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str()) : nullptr;
         std::string captions;
         const Reply reply = Prepare(bitmap, buffer, captions);
         if (bitmap)

@@ -21,12 +21,13 @@ bool OpenRegularFile(std::filebuf &file, const char *path)
     if (fd < 0)
         return false;
     struct stat info {};
-    const bool opened = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                     && file.open("/proc/self/fd/" + std::to_string(fd), std::ios_base::in | std::ios_base::binary);
+    const bool opened =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && file.open("/proc/self/fd/" + std::to_string(fd), std::ios_base::in | std::ios_base::binary);
     ::close(fd);
     return opened;
 }
-}
+} // namespace
 
 text_filebuf::text_filebuf() = default;
 
@@ -34,8 +35,9 @@ text_filebuf::~text_filebuf() = default;
 
 text_filebuf *text_filebuf::open(const char *path, std::ios_base::openmode mode)
 {
-    const bool opened = (mode & std::ios_base::out) ? file_.open(path, mode | std::ios_base::binary) != nullptr
-                                                    : OpenRegularFile(file_, path);
+    const bool opened = (mode & std::ios_base::out)
+                            ? file_.open(path, mode | std::ios_base::binary) != nullptr
+                            : OpenRegularFile(file_, path);
     if (!opened)
         return nullptr;
     endMarkSeen_ = false;

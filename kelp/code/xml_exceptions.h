@@ -21,8 +21,7 @@ class XIllegalChar : public XMLExceptionAt {
 public:
     XIllegalChar(std::size_t faultLine, std::size_t faultColumn, char offending)
         : XMLExceptionAt(faultLine, faultColumn), character(offending)
-    {
-    }
+    {}
     char character;
 };
 

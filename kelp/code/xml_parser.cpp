@@ -47,9 +47,9 @@ struct DirectiveEntry {
     std::string_view closing;
 };
 const DirectiveEntry directives[] = {
-    {0, "--", "-->"},          // comment, skipped
-    {1, "[CDATA[", "]]>"},     // character data, reported
-    {2, "DOCTYPE", ">"},       // document type, skipped
+    {0, "--", "-->"},      // comment, skipped
+    {1, "[CDATA[", "]]>"}, // character data, reported
+    {2, "DOCTYPE", ">"},   // document type, skipped
 };
 constexpr std::size_t directiveKinds = sizeof directives / sizeof directives[0];
 
@@ -281,9 +281,14 @@ void XMLParserImpl::Directive(char c)
             directiveKind = entry.kind;
             switch (entry.kind) {
             case 0:
-            case 2: state = &XMLParserImpl::SkipDirective; break;
-            case 1: state = &XMLParserImpl::CDataContent; break;
-            default: throw XInternal();
+            case 2:
+                state = &XMLParserImpl::SkipDirective;
+                break;
+            case 1:
+                state = &XMLParserImpl::CDataContent;
+                break;
+            default:
+                throw XInternal();
             }
             return;
         }

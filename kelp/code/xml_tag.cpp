@@ -39,10 +39,7 @@ XMLTagImpl::~XMLTagImpl()
 
 XMLTag::XMLTag() : impl_(boost::make_shared<XMLTagImpl>(std::string(), nullptr)) {}
 
-XMLTag::XMLTag(const std::string &name, XMLTree *tree)
-    : impl_(boost::make_shared<XMLTagImpl>(name, tree))
-{
-}
+XMLTag::XMLTag(const std::string &name, XMLTree *tree) : impl_(boost::make_shared<XMLTagImpl>(name, tree)) {}
 
 XMLTag::~XMLTag() = default;
 
@@ -147,13 +144,12 @@ bool XMLTag::ChildrenEmpty() const { return impl_->children.empty(); }
 bool XMLTag::IsTextNode() const
 {
     return impl_->name.empty() && !impl_->attributes.empty()
-        && impl_->attributes.front().first == textOnlyAttribute;
+           && impl_->attributes.front().first == textOnlyAttribute;
 }
 
 XMLAttribute::XMLAttribute(const std::string &attributeName, const std::string &attributeValue)
     : name(attributeName), value(attributeValue)
-{
-}
+{}
 
 XMLTextAttr::XMLTextAttr(const std::string &textValue) : text(textValue) {}
 

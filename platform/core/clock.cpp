@@ -21,22 +21,10 @@ std::atomic<Clock *> installed{&systemClock};
 
 } // namespace
 
-Clock &GetClock()
-{
-    return *installed.load();
-}
+Clock &GetClock() { return *installed.load(); }
 
-Clock *SetClock(Clock *clock)
-{
-    return installed.exchange(clock ? clock : &systemClock);
-}
+Clock *SetClock(Clock *clock) { return installed.exchange(clock ? clock : &systemClock); }
 
-std::uint64_t GetTickCount()
-{
-    return GetClock().TickCount();
-}
+std::uint64_t GetTickCount() { return GetClock().TickCount(); }
 
-void Sleep(unsigned ms)
-{
-    GetClock().Sleep(ms);
-}
+void Sleep(unsigned ms) { GetClock().Sleep(ms); }

@@ -21,8 +21,8 @@ namespace {
 struct Dispatch {
     std::mutex mutex;
     std::condition_variable changed;
-    bool closed = false;    // ShutDown ran: no more calls into the UI thread
-    int live = 0;           // started threads that have not yet ended
+    bool closed = false;          // ShutDown ran: no more calls into the UI thread
+    int live = 0;                 // started threads that have not yet ended
     QObject *uiContext = nullptr; // lives on the UI thread; queued calls are posted to it
 
     // UI thread only.
@@ -108,9 +108,8 @@ void CallOnUi(const std::function<void()> &method, bool termination)
                 completion->state->error = std::current_exception();
             }
         };
-        std::function<void()> job = termination
-            ? std::function<void()>([call] { RunTermination(call); })
-            : std::function<void()>(call);
+        std::function<void()> job = termination ? std::function<void()>([call] { RunTermination(call); })
+                                                : std::function<void()>(call);
         completion.reset(); // only the posted functor keeps it from here
         QMetaObject::invokeMethod(context, std::move(job), Qt::QueuedConnection);
     }
@@ -131,8 +130,8 @@ void EnsureUiContext()
         throw std::logic_error("TThread needs a QCoreApplication");
     d.uiContext = new QObject;
     d.uiContext->moveToThread(app->thread());
-    QObject::connect(app, &QObject::destroyed, d.uiContext, [] { TThread::ShutDown(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        app, &QObject::destroyed, d.uiContext, [] { TThread::ShutDown(); }, Qt::DirectConnection);
 }
 
 void ApplyPriority(TThreadPriority priority)

@@ -8,21 +8,21 @@ namespace platform {
 class TCollection;
 
 class TCollectionItem : public TPersistent {
- public:
-  explicit TCollectionItem(TCollection& collection) : collection_(&collection) {}
-  std::string ClassName() const override { return "TCollectionItem"; }
-  TCollection* Collection() const { return collection_; }
-  // Position of the item in its collection.
-  int Index() const;
-  TObject* GetOwner() const override;
+public:
+    explicit TCollectionItem(TCollection &collection) : collection_(&collection) {}
+    std::string ClassName() const override { return "TCollectionItem"; }
+    TCollection *Collection() const { return collection_; }
+    // Position of the item in its collection.
+    int Index() const;
+    TObject *GetOwner() const override;
 
- protected:
-  // Reports a change of this item (or of all items) to the collection, unless it is inside an
-  // update bracket.
-  void Changed(bool allItems);
+protected:
+    // Reports a change of this item (or of all items) to the collection, unless it is inside an
+    // update bracket.
+    void Changed(bool allItems);
 
- private:
-  TCollection* collection_;
+private:
+    TCollection *collection_;
 };
 
-}  // namespace platform
+} // namespace platform

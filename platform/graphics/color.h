@@ -30,9 +30,7 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clGray = 0x808080;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 
-constexpr TColor RGBColor(int r, int g, int b) {
-  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-}
+constexpr TColor RGBColor(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
 constexpr int RedOf(TColor c) { return c & 0xFF; }
 constexpr int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
@@ -42,6 +40,6 @@ constexpr int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
 TColor ColorToRGB(TColor color);
 
 QColor ToQColor(TColor color);
-TColor FromQColor(const QColor& color);
+TColor FromQColor(const QColor &color);
 
-}  // namespace platform
+} // namespace platform

@@ -10,11 +10,11 @@ namespace platform {
 
 // A corner with 16-bit channels (the colour byte shifted left by 8).
 struct TTriVertex {
-  int X = 0;
-  int Y = 0;
-  std::uint16_t Red = 0;
-  std::uint16_t Green = 0;
-  std::uint16_t Blue = 0;
+    int X = 0;
+    int Y = 0;
+    std::uint16_t Red = 0;
+    std::uint16_t Green = 0;
+    std::uint16_t Blue = 0;
 };
 
 TTriVertex MakeVertex(int x, int y, TColor color);
@@ -23,8 +23,8 @@ enum class TGradientFillMode : std::uint8_t { RectH, RectV };
 
 // Fills the rectangle spanned by the two vertices: RectH from the first vertex's colour at its
 // left edge to the second's at the right edge, RectV the same from top to bottom.
-void GradientFillRect(TCanvas& canvas, const TTriVertex& a, const TTriVertex& b, TGradientFillMode mode);
+void GradientFillRect(TCanvas &canvas, const TTriVertex &a, const TTriVertex &b, TGradientFillMode mode);
 // Fills the triangle with the colours of its corners interpolated across it.
-void GradientFillTriangle(TCanvas& canvas, const TTriVertex& a, const TTriVertex& b, const TTriVertex& c);
+void GradientFillTriangle(TCanvas &canvas, const TTriVertex &a, const TTriVertex &b, const TTriVertex &c);
 
-}  // namespace platform
+} // namespace platform

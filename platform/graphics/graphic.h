@@ -12,23 +12,25 @@ namespace platform {
 class TCanvas;
 
 class TGraphic : public TPersistent {
- public:
-  std::string ClassName() const override { return "TGraphic"; }
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
-  bool Empty() const { return Width() <= 0 || Height() <= 0; }
-  // Draws the whole graphic scaled into rect of the canvas, with the canvas's copy mode.
-  virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
-  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+public:
+    std::string ClassName() const override { return "TGraphic"; }
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    bool Empty() const { return Width() <= 0 || Height() <= 0; }
+    // Draws the whole graphic scaled into rect of the canvas, with the canvas's copy mode.
+    virtual void Draw(TCanvas &canvas, const TRect &rect) const = 0;
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
 
-  // Set when the graphic's palette changed; the picture view clears it before drawing.
-  bool PaletteModified = false;
-  TNotifyEvent OnChange;
+    // Set when the graphic's palette changed; the picture view clears it before drawing.
+    bool PaletteModified = false;
+    TNotifyEvent OnChange;
 
-  // Reports a change; call it after drawing on the graphic in place.
-  void Changed() {
-    if (OnChange) OnChange(this);
-  }
+    // Reports a change; call it after drawing on the graphic in place.
+    void Changed()
+    {
+        if (OnChange)
+            OnChange(this);
+    }
 };
 
-}  // namespace platform
+} // namespace platform

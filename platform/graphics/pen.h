@@ -6,16 +6,16 @@
 namespace platform {
 
 enum class TPenStyle : std::uint8_t {
-  psSolid,        // centred on the line
-  psClear,        // draws nothing
-  psInsideFrame,  // the outline of a shape lies entirely inside its rectangle
+    psSolid,       // centred on the line
+    psClear,       // draws nothing
+    psInsideFrame, // the outline of a shape lies entirely inside its rectangle
 };
 
 struct TPen {
-  TColor Color = clBlack;
-  int Width = 1;
-  TPenStyle Style = TPenStyle::psSolid;
-  bool operator==(const TPen&) const = default;
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = TPenStyle::psSolid;
+    bool operator==(const TPen &) const = default;
 };
 
-}  // namespace platform
+} // namespace platform

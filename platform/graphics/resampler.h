@@ -18,7 +18,7 @@ double DefaultFilterRadius(TResampleFilter filter);
 // 24-bit first; target takes the source's format. Throws std::invalid_argument for an empty
 // source, a size below 1 or a negative radius. The work is shared out to Qt's global thread
 // pool and the call waits for it, so it must not be made from a task of that pool.
-void Stretch(int newWidth, int newHeight, TResampleFilter filter, double radius, TBitmap& source,
-             TBitmap& target);
+void Stretch(int newWidth, int newHeight, TResampleFilter filter, double radius, TBitmap &source,
+             TBitmap &target);
 
-}  // namespace platform
+} // namespace platform

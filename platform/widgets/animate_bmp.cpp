@@ -39,10 +39,7 @@ TAnimateBmp::TAnimateBmp(QWidget *parent) : QWidget(parent), strip(DrawStrip())
     setFixedSize(FrameSize, FrameSize);
 }
 
-bool TAnimateBmp::Active() const
-{
-    return timer.isActive();
-}
+bool TAnimateBmp::Active() const { return timer.isActive(); }
 
 void TAnimateBmp::SetActive(bool active)
 {
@@ -57,20 +54,14 @@ void TAnimateBmp::SetActive(bool active)
     update();
 }
 
-int TAnimateBmp::Frame() const
-{
-    return frame;
-}
+int TAnimateBmp::Frame() const { return frame; }
 
 QImage TAnimateBmp::FrameImage(int index) const
 {
     return strip.copy(index * FrameSize, 0, FrameSize, FrameSize);
 }
 
-QSize TAnimateBmp::sizeHint() const
-{
-    return {FrameSize, FrameSize};
-}
+QSize TAnimateBmp::sizeHint() const { return {FrameSize, FrameSize}; }
 
 void TAnimateBmp::NextFrame()
 {

@@ -6,13 +6,12 @@
 #include <QImage>
 #include <QWidget>
 
-class TAnimateBmp : public QWidget
-{
+class TAnimateBmp : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int FrameCount = 24;
-    static constexpr int FrameSize = 25;     // pixels, square
+    static constexpr int FrameSize = 25; // pixels, square
     static constexpr int IntervalMs = 100;
 
     explicit TAnimateBmp(QWidget *parent = nullptr);

@@ -16,10 +16,7 @@ void ShowInMessageBox(const QString &text)
     QMessageBox::critical(QApplication::activeWindow(), VersionInfo::ProductName(), text);
 }
 
-QString Failed(const QString &detail)
-{
-    return QStringLiteral("The operation failed (%1).").arg(detail);
-}
+QString Failed(const QString &detail) { return QStringLiteral("The operation failed (%1).").arg(detail); }
 
 // Name of the exception being handled; only valid inside a catch block.
 QString CurrentExceptionTypeName()
@@ -32,8 +29,7 @@ QString CurrentExceptionTypeName()
 
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv), presenter(ShowInMessageBox)
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv), presenter(ShowInMessageBox)
 {
     setApplicationName(VersionInfo::ProductName());
     setApplicationVersion(VersionInfo::ProductVersion());
@@ -56,7 +52,8 @@ void TApplication::HandleException(std::exception_ptr error)
         presenter(text);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, text] { presenter(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { presenter(text); }, Qt::QueuedConnection);
 }
 
 TApplication::ExceptionPresenter TApplication::SetExceptionPresenter(ExceptionPresenter replacement)
@@ -86,7 +83,4 @@ QString TApplication::ExceptionText(std::exception_ptr error)
     }
 }
 
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -7,8 +7,7 @@
 #include <exception>
 #include <functional>
 
-class TApplication : public QApplication
-{
+class TApplication : public QApplication {
     Q_OBJECT
 
 public:

@@ -20,10 +20,7 @@ bool DesktopOpener::Open(const QString &target)
     return Open(TargetUrl(target));
 }
 
-bool DesktopOpener::Open(const QUrl &url)
-{
-    return CurrentHandler()(url);
-}
+bool DesktopOpener::Open(const QUrl &url) { return CurrentHandler()(url); }
 
 QUrl DesktopOpener::TargetUrl(const QString &target)
 {

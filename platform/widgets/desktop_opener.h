@@ -5,14 +5,13 @@
 #include <QUrl>
 #include <functional>
 
-class DesktopOpener
-{
+class DesktopOpener {
 public:
     using Handler = std::function<bool(const QUrl &url)>;
 
     // A target with a scheme ("http://...", "mailto:...", "file:...") or one starting "www." is
-    // opened as an address, anything else as a local file (a relative path from the working folder). Returns the
-    // handler's answer (false when nothing could be opened).
+    // opened as an address, anything else as a local file (a relative path from the working folder). Returns
+    // the handler's answer (false when nothing could be opened).
     static bool Open(const QString &target);
     // Hands an address that is already made straight to the handler.
     static bool Open(const QUrl &url);

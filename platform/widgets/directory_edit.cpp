@@ -5,8 +5,7 @@
 #include <QFileDialog>
 #include <QStyle>
 
-TDirectoryEdit::TDirectoryEdit(QWidget *parent)
-    : QLineEdit(parent), browseAction(new QAction(this))
+TDirectoryEdit::TDirectoryEdit(QWidget *parent) : QLineEdit(parent), browseAction(new QAction(this))
 {
     browseAction->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     browseAction->setText(QStringLiteral("Browse..."));
@@ -15,10 +14,7 @@ TDirectoryEdit::TDirectoryEdit(QWidget *parent)
     connect(browseAction, &QAction::triggered, this, &TDirectoryEdit::Browse);
 }
 
-QAction *TDirectoryEdit::BrowseAction() const
-{
-    return browseAction;
-}
+QAction *TDirectoryEdit::BrowseAction() const { return browseAction; }
 
 QString TDirectoryEdit::Folder() const
 {

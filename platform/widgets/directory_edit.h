@@ -7,8 +7,7 @@
 
 class QAction;
 
-class TDirectoryEdit : public QLineEdit
-{
+class TDirectoryEdit : public QLineEdit {
     Q_OBJECT
 
 public:

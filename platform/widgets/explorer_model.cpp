@@ -30,8 +30,7 @@ struct ExplorerModel::Node {
 namespace {
 
 // Folders first, then by type, then by name, case aside; exact name last for a stable order.
-template <typename NodeT>
-bool ListedBefore(const NodeT &a, const NodeT &b)
+template <typename NodeT> bool ListedBefore(const NodeT &a, const NodeT &b)
 {
     if (a.item.Folder() != b.item.Folder())
         return a.item.Folder();
@@ -74,20 +73,14 @@ ExplorerModel::ExplorerModel(QObject *parent) : QAbstractItemModel(parent)
 
 ExplorerModel::~ExplorerModel() = default;
 
-void ExplorerModel::SetEnumFilter(EnumFilter replacement)
-{
-    filter = std::move(replacement);
-}
+void ExplorerModel::SetEnumFilter(EnumFilter replacement) { filter = std::move(replacement); }
 
 void ExplorerModel::SetRemovalGuard(std::function<bool(const QModelIndex &node)> guard)
 {
     removalGuard = std::move(guard);
 }
 
-bool ExplorerModel::Populated() const
-{
-    return top != nullptr;
-}
+bool ExplorerModel::Populated() const { return top != nullptr; }
 
 void ExplorerModel::SetPopulated(bool populated)
 {
@@ -182,10 +175,7 @@ int ExplorerModel::rowCount(const QModelIndex &parent) const
     return node != nullptr ? static_cast<int>(node->children.size()) : 0;
 }
 
-int ExplorerModel::columnCount(const QModelIndex &) const
-{
-    return ColumnCount;
-}
+int ExplorerModel::columnCount(const QModelIndex &) const { return ColumnCount; }
 
 bool ExplorerModel::hasChildren(const QModelIndex &parent) const
 {
@@ -203,10 +193,7 @@ bool ExplorerModel::canFetchMore(const QModelIndex &parent) const
     return node != nullptr && !node->listed && node->item.Directory();
 }
 
-void ExplorerModel::fetchMore(const QModelIndex &parent)
-{
-    EnsureListed(parent);
-}
+void ExplorerModel::fetchMore(const QModelIndex &parent) { EnsureListed(parent); }
 
 QVariant ExplorerModel::data(const QModelIndex &index, int role) const
 {
@@ -259,8 +246,8 @@ QVariant ExplorerModel::data(const QModelIndex &index, int role) const
 
 QVariant ExplorerModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char *const titles[ColumnCount] = {"Name",       "Size",     "Type",    "Modified", "Attributes",
-                                                    "Accessed",   "Created",  "DOS Name", "Path"};
+    static const char *const titles[ColumnCount] = {
+        "Name", "Size", "Type", "Modified", "Attributes", "Accessed", "Created", "DOS Name", "Path"};
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return {};
     return QString::fromLatin1(titles[section]);
@@ -315,8 +302,9 @@ void ExplorerModel::List(Node *node)
     }
     if (admitted.empty())
         return;
-    std::sort(admitted.begin(), admitted.end(),
-              [](const std::unique_ptr<Node> &a, const std::unique_ptr<Node> &b) { return ListedBefore(*a, *b); });
+    std::sort(
+        admitted.begin(), admitted.end(),
+        [](const std::unique_ptr<Node> &a, const std::unique_ptr<Node> &b) { return ListedBefore(*a, *b); });
     beginInsertRows(IndexOf(node), 0, static_cast<int>(admitted.size()) - 1);
     node->children = std::move(admitted);
     endInsertRows();
@@ -357,8 +345,9 @@ ExplorerModel::Node *ExplorerModel::Walk(Node *start, const QString &relative)
 int ExplorerModel::InsertionRow(const Node *parent, const Node &node) const
 {
     const auto &siblings = parent->children;
-    const auto at = std::lower_bound(siblings.begin(), siblings.end(), node,
-                                     [](const std::unique_ptr<Node> &a, const Node &b) { return ListedBefore(*a, b); });
+    const auto at =
+        std::lower_bound(siblings.begin(), siblings.end(), node,
+                         [](const std::unique_ptr<Node> &a, const Node &b) { return ListedBefore(*a, b); });
     return static_cast<int>(at - siblings.begin());
 }
 
@@ -372,7 +361,8 @@ void ExplorerModel::Insert(Node *parent, std::unique_ptr<Node> child)
 
 QFileInfoList ExplorerModel::Entries(const Node *node) const
 {
-    return QDir(node->item.NameParseAddress()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+    return QDir(node->item.NameParseAddress())
+        .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
 }
 
 void ExplorerModel::FolderChanged(const QString &path)
@@ -399,15 +389,17 @@ ExplorerModel::Node *ExplorerModel::FindListed(Node *start, const QString &path)
     const QString startPath = start->item.NameParseAddress();
     QString relative;
     if (path != startPath) {
-        const QString prefix = startPath.endsWith(QLatin1Char('/')) ? startPath : startPath + QLatin1Char('/');
+        const QString prefix =
+            startPath.endsWith(QLatin1Char('/')) ? startPath : startPath + QLatin1Char('/');
         if (!path.startsWith(prefix))
             return nullptr;
         relative = path.mid(prefix.size());
     }
     Node *node = start;
     for (const QString &name : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        const auto found = std::find_if(node->children.begin(), node->children.end(),
-                                        [&name](const std::unique_ptr<Node> &n) { return n->info.fileName() == name; });
+        const auto found =
+            std::find_if(node->children.begin(), node->children.end(),
+                         [&name](const std::unique_ptr<Node> &n) { return n->info.fileName() == name; });
         if (found == node->children.end())
             return nullptr;
         node = found->get();

@@ -18,8 +18,7 @@
 #include <memory>
 #include <vector>
 
-class ExplorerModel : public QAbstractItemModel
-{
+class ExplorerModel : public QAbstractItemModel {
     Q_OBJECT
 
 public:

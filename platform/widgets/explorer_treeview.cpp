@@ -38,10 +38,7 @@ TVirtualExplorerTreeview::TVirtualExplorerTreeview(QWidget *parent)
     });
 }
 
-bool TVirtualExplorerTreeview::Active() const
-{
-    return explorer->Populated();
-}
+bool TVirtualExplorerTreeview::Active() const { return explorer->Populated(); }
 
 void TVirtualExplorerTreeview::SetActive(bool active)
 {
@@ -55,8 +52,8 @@ void TVirtualExplorerTreeview::SetOnEnumFolder(EnumFolderHandler handler)
     explorer->SetEnumFilter(std::move(handler));
 }
 
-bool TVirtualExplorerTreeview::BrowseTo(const QString &path, bool expandTarget, bool collapseFirst, bool focus,
-                                        bool select)
+bool TVirtualExplorerTreeview::BrowseTo(const QString &path, bool expandTarget, bool collapseFirst,
+                                        bool focus, bool select)
 {
     const QModelIndex target = explorer->FindPath(path);
     if (!target.isValid())
@@ -73,7 +70,8 @@ bool TVirtualExplorerTreeview::BrowseTo(const QString &path, bool expandTarget, 
     if (focus)
         setFocus(Qt::OtherFocusReason);
     if (select)
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(target,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return true;
 }
 
@@ -103,10 +101,7 @@ bool TVirtualExplorerTreeview::ValidateNamespace(const QModelIndex &node, TNames
     return true;
 }
 
-ExplorerModel *TVirtualExplorerTreeview::Model() const
-{
-    return explorer;
-}
+ExplorerModel *TVirtualExplorerTreeview::Model() const { return explorer; }
 
 void TVirtualExplorerTreeview::mouseReleaseEvent(QMouseEvent *event)
 {

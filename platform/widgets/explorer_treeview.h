@@ -15,8 +15,7 @@
 #include <QStringList>
 #include <QTreeView>
 
-class TVirtualExplorerTreeview : public QTreeView
-{
+class TVirtualExplorerTreeview : public QTreeView {
     Q_OBJECT
 
 public:

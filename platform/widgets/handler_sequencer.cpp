@@ -11,10 +11,7 @@ void HandlerSequencer::Run(std::function<void()> handler)
         Drain();
 }
 
-bool HandlerSequencer::Busy() const
-{
-    return running;
-}
+bool HandlerSequencer::Busy() const { return running; }
 
 void HandlerSequencer::Drain()
 {

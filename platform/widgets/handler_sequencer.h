@@ -8,8 +8,7 @@
 #include <deque>
 #include <functional>
 
-class HandlerSequencer : public QObject
-{
+class HandlerSequencer : public QObject {
     Q_OBJECT
 
 public:

@@ -3,12 +3,6 @@
 #include <QApplication>
 #include <QCursor>
 
-HourglassCursor::HourglassCursor()
-{
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
+HourglassCursor::HourglassCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 
-HourglassCursor::~HourglassCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
+HourglassCursor::~HourglassCursor() { QApplication::restoreOverrideCursor(); }

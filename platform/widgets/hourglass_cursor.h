@@ -2,8 +2,7 @@
 // cursor comes back when it goes, also when an exception leaves the scope.
 #pragma once
 
-class HourglassCursor
-{
+class HourglassCursor {
 public:
     HourglassCursor();
     ~HourglassCursor();

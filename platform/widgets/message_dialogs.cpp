@@ -32,7 +32,8 @@ bool MessageDialogs::AskYesNo(QWidget *parent, const QString &text)
 
 MessageDialogs::Answer MessageDialogs::AskYesNoCancel(QWidget *parent, const QString &text)
 {
-    switch (Ask(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    switch (
+        Ask(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

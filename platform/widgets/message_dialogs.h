@@ -7,8 +7,7 @@
 
 class QWidget;
 
-class MessageDialogs
-{
+class MessageDialogs {
 public:
     enum class Answer { Yes, No, Cancel };
 

@@ -19,14 +19,16 @@ QFileDialog *Create(QWidget *parent, const QString &projectFilter, QFileDialog::
 
 QFileDialog *ProjectFileDialogs::CreateOpenDialog(QWidget *parent)
 {
-    QFileDialog *dialog = Create(parent, QStringLiteral("Galvizer Projects (*.gproj)"), QFileDialog::AcceptOpen);
+    QFileDialog *dialog =
+        Create(parent, QStringLiteral("Galvizer Projects (*.gproj)"), QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     return dialog;
 }
 
 QFileDialog *ProjectFileDialogs::CreateSaveDialog(QWidget *parent)
 {
-    QFileDialog *dialog = Create(parent, QStringLiteral("Galvizer Project (*.gproj)"), QFileDialog::AcceptSave);
+    QFileDialog *dialog =
+        Create(parent, QStringLiteral("Galvizer Project (*.gproj)"), QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QStringLiteral("gproj"));
     return dialog;

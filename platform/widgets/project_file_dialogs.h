@@ -6,8 +6,7 @@
 class QFileDialog;
 class QWidget;
 
-class ProjectFileDialogs
-{
+class ProjectFileDialogs {
 public:
     // The dialogs themselves, owned by the parent (by the caller when it is null): the open
     // dialog takes only an existing file; the save dialog adds "gproj" to a name without an

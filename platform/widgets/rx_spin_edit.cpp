@@ -14,10 +14,7 @@ const QRegularExpression &IntegerText()
 
 } // namespace
 
-TRxSpinEdit::TRxSpinEdit(QWidget *parent) : QSpinBox(parent)
-{
-    SetUnbounded();
-}
+TRxSpinEdit::TRxSpinEdit(QWidget *parent) : QSpinBox(parent) { SetUnbounded(); }
 
 void TRxSpinEdit::SetUnbounded()
 {
@@ -34,10 +31,7 @@ void TRxSpinEdit::SetUnsignedValue(unsigned value)
     setValue(static_cast<int>(std::min<unsigned>(value, std::numeric_limits<int>::max())));
 }
 
-int TRxSpinEdit::NoNumberValue() const
-{
-    return HasRange() ? minimum() : 0;
-}
+int TRxSpinEdit::NoNumberValue() const { return HasRange() ? minimum() : 0; }
 
 // Out-of-range numbers are acceptable text: they are clamped, not refused, so that a user can
 // type 5000 into a spin that stops at 4096. Only characters that no integer holds are refused.
@@ -59,7 +53,4 @@ int TRxSpinEdit::valueFromText(const QString &text) const
     return number.startsWith(QLatin1Char('-')) ? minimum() : maximum();
 }
 
-QString TRxSpinEdit::textFromValue(int value) const
-{
-    return QString::number(value);
-}
+QString TRxSpinEdit::textFromValue(int value) const { return QString::number(value); }

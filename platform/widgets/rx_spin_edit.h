@@ -9,8 +9,7 @@
 
 #include <QSpinBox>
 
-class TRxSpinEdit : public QSpinBox
-{
+class TRxSpinEdit : public QSpinBox {
     Q_OBJECT
 
 public:

@@ -5,8 +5,7 @@
 #include <QFileInfo>
 #include <QString>
 
-class TNamespace
-{
+class TNamespace {
 public:
     // The virtual top node.
     TNamespace() = default;

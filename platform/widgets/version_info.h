@@ -3,8 +3,7 @@
 
 #include <QString>
 
-class VersionInfo
-{
+class VersionInfo {
 public:
     static QString ProductName();    // "Galvizer"
     static QString ProductVersion(); // "1.0"

@@ -100,8 +100,8 @@ QImage Compose(QSize size, TColor background, const std::vector<QPoint> &glyphs,
             const TColor a = FromQColor(actual.pixelColor(x, y));
             const TColor e = FromQColor(expected.pixelColor(x, y));
             if (a != e)
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
-                                                     << a << " not " << e;
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << " is " << std::hex << a << " not " << e;
         }
     return ::testing::AssertionSuccess();
 }
@@ -134,8 +134,8 @@ protected:
         form_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
         // The system colours must be told apart from each other and from the test's own.
-        const std::vector<TColor> colours{ColorToRGB(clBtnHighlight), ColorToRGB(clBtnShadow), kBack,
-                                          kDepth, kInk};
+        const std::vector<TColor> colours{ColorToRGB(clBtnHighlight), ColorToRGB(clBtnShadow), kBack, kDepth,
+                                          kInk};
         for (std::size_t i = 0; i < colours.size(); ++i)
             for (std::size_t j = i + 1; j < colours.size(); ++j)
                 ASSERT_NE(colours[i], colours[j]) << i << " " << j;
@@ -209,21 +209,21 @@ TFont Bold()
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Label3DRepaint,
-    ::testing::Values(
-        RepaintCase{"caption", [](TVrk3DLabel &l) { l.SetCaption("Ho"); }, true},
-        RepaintCase{"same_caption", [](TVrk3DLabel &l) { l.SetCaption("Hi"); }, false},
-        RepaintCase{"font", [](TVrk3DLabel &l) { l.SetFont(Bold()); }, true},
-        RepaintCase{"same_font", [](TVrk3DLabel &l) { l.SetFont(TestFont()); }, false},
-        RepaintCase{"alignment", [](TVrk3DLabel &l) { l.SetAlignment(taCenter); }, true},
-        RepaintCase{"accel_char", [](TVrk3DLabel &l) { l.SetShowAccelChar(false); }, true},
-        RepaintCase{"depth_colour", [](TVrk3DLabel &l) { l.SetDepthColor(kDepth); }, true},
-        RepaintCase{"same_depth_colour", [](TVrk3DLabel &l) { l.SetDepthColor(clBtnHighlight); }, false},
-        RepaintCase{"depth_type", [](TVrk3DLabel &l) { l.SetDepthType(dtBlock); }, true},
-        RepaintCase{"same_depth_size", [](TVrk3DLabel &l) { l.SetDepthSize(1); }, false},
-        RepaintCase{"layout", [](TVrk3DLabel &l) { l.SetLayout(tlBottom); }, true},
-        RepaintCase{"transparent", [](TVrk3DLabel &l) { l.SetTransparent(true); }, true},
-        RepaintCase{"same_transparent", [](TVrk3DLabel &l) { l.SetTransparent(false); }, false},
-        RepaintCase{"disabled", [](TVrk3DLabel &l) { l.setEnabled(false); }, true}),
+    ::testing::Values(RepaintCase{"caption", [](TVrk3DLabel &l) { l.SetCaption("Ho"); }, true},
+                      RepaintCase{"same_caption", [](TVrk3DLabel &l) { l.SetCaption("Hi"); }, false},
+                      RepaintCase{"font", [](TVrk3DLabel &l) { l.SetFont(Bold()); }, true},
+                      RepaintCase{"same_font", [](TVrk3DLabel &l) { l.SetFont(TestFont()); }, false},
+                      RepaintCase{"alignment", [](TVrk3DLabel &l) { l.SetAlignment(taCenter); }, true},
+                      RepaintCase{"accel_char", [](TVrk3DLabel &l) { l.SetShowAccelChar(false); }, true},
+                      RepaintCase{"depth_colour", [](TVrk3DLabel &l) { l.SetDepthColor(kDepth); }, true},
+                      RepaintCase{"same_depth_colour",
+                                  [](TVrk3DLabel &l) { l.SetDepthColor(clBtnHighlight); }, false},
+                      RepaintCase{"depth_type", [](TVrk3DLabel &l) { l.SetDepthType(dtBlock); }, true},
+                      RepaintCase{"same_depth_size", [](TVrk3DLabel &l) { l.SetDepthSize(1); }, false},
+                      RepaintCase{"layout", [](TVrk3DLabel &l) { l.SetLayout(tlBottom); }, true},
+                      RepaintCase{"transparent", [](TVrk3DLabel &l) { l.SetTransparent(true); }, true},
+                      RepaintCase{"same_transparent", [](TVrk3DLabel &l) { l.SetTransparent(false); }, false},
+                      RepaintCase{"disabled", [](TVrk3DLabel &l) { l.setEnabled(false); }, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Direction, depth, type and state, with where the copies and the text land.
@@ -249,8 +249,9 @@ TEST_P(Label3DDepth, DrawsCopiesThenTextAndSizesToBoth)
     const QString caption = "Hi";
     const QSize text = Measure(caption, DT_EXPANDTABS);
     // Copies and text each get a rectangle as wide as the text.
-    const unsigned alignment =
-        c.alignment == taRightJustify ? DT_RIGHT : c.alignment == taCenter ? DT_CENTER : DT_LEFT;
+    const unsigned alignment = c.alignment == taRightJustify ? DT_RIGHT
+                               : c.alignment == taCenter     ? DT_CENTER
+                                                             : DT_LEFT;
     const std::vector<QPoint> glyphs = Glyphs(caption, DT_EXPANDTABS | alignment, text.width());
     // The expected pictures rely on the glyphs lying inside the measured box.
     for (const QPoint &p : glyphs)
@@ -274,39 +275,150 @@ const TColor kDim = clBtnShadow;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Label3DDepth,
-    ::testing::Values(
-        DepthCase{"defaults_one_highlight_copy_up_left", dirLeftTop, 1, dtShadow, clBtnHighlight, true,
-                  taLeftJustify, {{{0, 0}, kLit}, {{1, 1}, kInk}}, {1, 1}},
-        DepthCase{"right_bottom_3_shadow", dirRightBottom, 3, dtShadow, kDepth, true, taLeftJustify,
-                  {{{3, 3}, kDepth}, {{0, 0}, kInk}}, {3, 3}},
-        DepthCase{"right_bottom_3_block", dirRightBottom, 3, dtBlock, kDepth, true, taLeftJustify,
-                  {{{3, 3}, kDepth}, {{2, 2}, kDepth}, {{1, 1}, kDepth}, {{0, 0}, kInk}}, {3, 3}},
-        DepthCase{"left_4_wider_not_taller", dirLeft, 4, dtShadow, kDepth, true, taLeftJustify,
-                  {{{0, 0}, kDepth}, {{4, 0}, kInk}}, {4, 0}},
-        DepthCase{"top_2_block", dirTop, 2, dtBlock, kDepth, true, taLeftJustify,
-                  {{{0, 0}, kDepth}, {{0, 1}, kDepth}, {{0, 2}, kInk}}, {0, 2}},
-        DepthCase{"right_top_2", dirRightTop, 2, dtShadow, kDepth, true, taLeftJustify,
-                  {{{2, 0}, kDepth}, {{0, 2}, kInk}}, {2, 2}},
-        DepthCase{"left_bottom_2", dirLeftBottom, 2, dtShadow, kDepth, true, taLeftJustify,
-                  {{{0, 2}, kDepth}, {{2, 0}, kInk}}, {2, 2}},
-        DepthCase{"right_1", dirRight, 1, dtShadow, kDepth, true, taLeftJustify,
-                  {{{1, 0}, kDepth}, {{0, 0}, kInk}}, {1, 0}},
-        DepthCase{"bottom_2_block", dirBottom, 2, dtBlock, kDepth, true, taLeftJustify,
-                  {{{0, 2}, kDepth}, {{0, 1}, kDepth}, {{0, 0}, kInk}}, {0, 2}},
-        DepthCase{"depth_0_no_copy_no_shift", dirLeftTop, 0, dtShadow, kDepth, true, taLeftJustify,
-                  {{{0, 0}, kInk}}, {0, 0}},
-        DepthCase{"depth_0_disabled_embossed", dirLeftTop, 0, dtShadow, kDepth, false, taLeftJustify,
-                  {{{1, 1}, kLit}, {{0, 0}, kDim}}, {0, 0}},
-        DepthCase{"disabled_keeps_depth_colour", dirLeftTop, 1, dtShadow, kDepth, false, taLeftJustify,
-                  {{{0, 0}, kDepth}, {{1, 1}, kDim}}, {1, 1}},
-        DepthCase{"disabled_block_right_2", dirRight, 2, dtBlock, kDepth, false, taLeftJustify,
-                  {{{2, 0}, kDepth}, {{1, 0}, kDepth}, {{0, 0}, kDim}}, {2, 0}},
-        DepthCase{"right_aligned_keeps_copy_right_inside", dirRight, 2, dtShadow, kDepth, true,
-                  taRightJustify, {{{2, 0}, kDepth}, {{0, 0}, kInk}}, {2, 0}},
-        DepthCase{"right_aligned_depth_left", dirLeft, 2, dtShadow, kDepth, true, taRightJustify,
-                  {{{0, 0}, kDepth}, {{2, 0}, kInk}}, {2, 0}},
-        DepthCase{"centred_keeps_copy_inside", dirRightBottom, 1, dtShadow, kDepth, true, taCenter,
-                  {{{1, 1}, kDepth}, {{0, 0}, kInk}}, {1, 1}}),
+    ::testing::Values(DepthCase{"defaults_one_highlight_copy_up_left",
+                                dirLeftTop,
+                                1,
+                                dtShadow,
+                                clBtnHighlight,
+                                true,
+                                taLeftJustify,
+                                {{{0, 0}, kLit}, {{1, 1}, kInk}},
+                                {1, 1}},
+                      DepthCase{"right_bottom_3_shadow",
+                                dirRightBottom,
+                                3,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{3, 3}, kDepth}, {{0, 0}, kInk}},
+                                {3, 3}},
+                      DepthCase{"right_bottom_3_block",
+                                dirRightBottom,
+                                3,
+                                dtBlock,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{3, 3}, kDepth}, {{2, 2}, kDepth}, {{1, 1}, kDepth}, {{0, 0}, kInk}},
+                                {3, 3}},
+                      DepthCase{"left_4_wider_not_taller",
+                                dirLeft,
+                                4,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{0, 0}, kDepth}, {{4, 0}, kInk}},
+                                {4, 0}},
+                      DepthCase{"top_2_block",
+                                dirTop,
+                                2,
+                                dtBlock,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{0, 0}, kDepth}, {{0, 1}, kDepth}, {{0, 2}, kInk}},
+                                {0, 2}},
+                      DepthCase{"right_top_2",
+                                dirRightTop,
+                                2,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{2, 0}, kDepth}, {{0, 2}, kInk}},
+                                {2, 2}},
+                      DepthCase{"left_bottom_2",
+                                dirLeftBottom,
+                                2,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{0, 2}, kDepth}, {{2, 0}, kInk}},
+                                {2, 2}},
+                      DepthCase{"right_1",
+                                dirRight,
+                                1,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{1, 0}, kDepth}, {{0, 0}, kInk}},
+                                {1, 0}},
+                      DepthCase{"bottom_2_block",
+                                dirBottom,
+                                2,
+                                dtBlock,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{0, 2}, kDepth}, {{0, 1}, kDepth}, {{0, 0}, kInk}},
+                                {0, 2}},
+                      DepthCase{"depth_0_no_copy_no_shift",
+                                dirLeftTop,
+                                0,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taLeftJustify,
+                                {{{0, 0}, kInk}},
+                                {0, 0}},
+                      DepthCase{"depth_0_disabled_embossed",
+                                dirLeftTop,
+                                0,
+                                dtShadow,
+                                kDepth,
+                                false,
+                                taLeftJustify,
+                                {{{1, 1}, kLit}, {{0, 0}, kDim}},
+                                {0, 0}},
+                      DepthCase{"disabled_keeps_depth_colour",
+                                dirLeftTop,
+                                1,
+                                dtShadow,
+                                kDepth,
+                                false,
+                                taLeftJustify,
+                                {{{0, 0}, kDepth}, {{1, 1}, kDim}},
+                                {1, 1}},
+                      DepthCase{"disabled_block_right_2",
+                                dirRight,
+                                2,
+                                dtBlock,
+                                kDepth,
+                                false,
+                                taLeftJustify,
+                                {{{2, 0}, kDepth}, {{1, 0}, kDepth}, {{0, 0}, kDim}},
+                                {2, 0}},
+                      DepthCase{"right_aligned_keeps_copy_right_inside",
+                                dirRight,
+                                2,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taRightJustify,
+                                {{{2, 0}, kDepth}, {{0, 0}, kInk}},
+                                {2, 0}},
+                      DepthCase{"right_aligned_depth_left",
+                                dirLeft,
+                                2,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taRightJustify,
+                                {{{0, 0}, kDepth}, {{2, 0}, kInk}},
+                                {2, 0}},
+                      DepthCase{"centred_keeps_copy_inside",
+                                dirRightBottom,
+                                1,
+                                dtShadow,
+                                kDepth,
+                                true,
+                                taCenter,
+                                {{{1, 1}, kDepth}, {{0, 0}, kInk}},
+                                {1, 1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The caption's own text: accelerators, literal "&" and nothing at all.
@@ -330,8 +442,8 @@ TEST_P(Label3DCaption, ShowsAndMeasuresTheCaption)
     label_->SetCaption(c.caption);
     const std::vector<QPoint> glyphs = Glyphs(c.caption, DT_EXPANDTABS | c.drawFlags);
     EXPECT_EQ(label_->size(), Measure(c.measured, DT_EXPANDTABS | c.drawFlags) + QSize(1, 1));
-    EXPECT_TRUE(SamePixels(Shot(), Compose(label_->size(), kBack, glyphs,
-                                           {{{0, 0}, kDepth}, {{1, 1}, kInk}})));
+    EXPECT_TRUE(
+        SamePixels(Shot(), Compose(label_->size(), kBack, glyphs, {{{0, 0}, kDepth}, {{1, 1}, kInk}})));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -381,14 +493,13 @@ TEST_P(Label3DLayout, PlacesTextAndDepthTogether)
                                            {{{0, c.down}, kDepth}, {{1, 1 + c.down}, kInk}})));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Label3DLayout,
-                         ::testing::Values(LayoutCase{"top", tlTop, 7, 0},
-                                           LayoutCase{"center_even", tlCenter, 10, 5},
-                                           LayoutCase{"center_odd_rounds_down", tlCenter, 7, 3},
-                                           LayoutCase{"center_too_small_rounds_towards_minus_infinity",
-                                                      tlCenter, -3, -2},
-                                           LayoutCase{"bottom", tlBottom, 7, 7}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Label3DLayout,
+    ::testing::Values(LayoutCase{"top", tlTop, 7, 0}, LayoutCase{"center_even", tlCenter, 10, 5},
+                      LayoutCase{"center_odd_rounds_down", tlCenter, 7, 3},
+                      LayoutCase{"center_too_small_rounds_towards_minus_infinity", tlCenter, -3, -2},
+                      LayoutCase{"bottom", tlBottom, 7, 7}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Which edge an automatically sized label keeps when its caption grows.
 struct EdgeCase {
@@ -425,7 +536,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Label3DEdge,
                                            EdgeCase{"right", taRightJustify, Qt::LeftToRight, true},
                                            EdgeCase{"centred", taCenter, Qt::LeftToRight, true},
                                            EdgeCase{"left_mirrored", taLeftJustify, Qt::RightToLeft, true},
-                                           EdgeCase{"right_mirrored", taRightJustify, Qt::RightToLeft, false}),
+                                           EdgeCase{"right_mirrored", taRightJustify, Qt::RightToLeft,
+                                                    false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Label3D, MirroredLayoutDrawsLeftAlignedTextAtTheRight)
@@ -440,7 +552,8 @@ TEST_F(Label3D, MirroredLayoutDrawsLeftAlignedTextAtTheRight)
     label_->SetCaption(caption);
     label_->resize(text.width() + 12, text.height());
     const std::vector<QPoint> glyphs = Glyphs(caption, DT_EXPANDTABS | DT_RIGHT, text.width());
-    EXPECT_TRUE(SamePixels(Shot(), Compose(label_->size(), kBack, glyphs, {{{10, 0}, kDepth}, {{12, 0}, kInk}})));
+    EXPECT_TRUE(
+        SamePixels(Shot(), Compose(label_->size(), kBack, glyphs, {{{10, 0}, kDepth}, {{12, 0}, kInk}})));
 }
 
 TEST_F(Label3D, TransparentLabelShowsWhatLiesBeneath)

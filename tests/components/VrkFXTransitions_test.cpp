@@ -28,392 +28,436 @@ constexpr std::uint64_t kStart = 1000;
 // A view of the given size showing the old picture; Run changes to the new one through an
 // effect while the clock gives every frame the next of frameTimes.
 struct TransitionRig {
-  TVrkFXImage view;
-  FrameClock clock;
-  ScopedClock scoped{clock};
-  std::vector<std::string> events;
+    TVrkFXImage view;
+    FrameClock clock;
+    ScopedClock scoped{clock};
+    std::vector<std::string> events;
 
-  explicit TransitionRig(int w, int h, std::vector<unsigned> frameTimes = {10}, std::uint64_t start = kStart)
-      : clock(std::move(frameTimes), start) {
-    view.Impl().WorkBitmap.SetPixelFormat(TPixelFormat::pf32bit);
-    view.Impl().Random.seed(13);  // the same random lines in every run
-    view.SetBounds(0, 0, w, h);
-    ShowCoded(view, kOldBlue);
-    view.OnTransitionStart = [this](TObject*) { events.push_back(view.TransInProgress() ? "start+" : "start-"); };
-    view.OnTransitionStop = [this](TObject*) { events.push_back(view.TransInProgress() ? "stop+" : "stop-"); };
-  }
-  void Run(TFXTransition effect, int speed = 5) {
-    events.clear();
-    view.SetTransEffect(effect);
-    view.SetTransSpeed(speed);
-    ShowCoded(view, kNewBlue);
-  }
-  TColor At(int x, int y) { return view.Impl().WorkBitmap.Canvas().Pixel(x, y); }
-  // The work bitmap while the frame on show at elapsed ms after the start is on screen.
-  std::optional<QImage> FrameAt(TFXTransition effect, unsigned elapsed, int speed = 5) {
-    std::optional<QImage> shot;
-    clock.OnFrame = [&](std::uint64_t now) {
-      if (now - kStart == elapsed) shot = view.Impl().WorkBitmap.Image().copy();
-    };
-    Run(effect, speed);
-    clock.OnFrame = nullptr;
-    return shot;
-  }
+    explicit TransitionRig(int w, int h, std::vector<unsigned> frameTimes = {10},
+                           std::uint64_t start = kStart)
+        : clock(std::move(frameTimes), start)
+    {
+        view.Impl().WorkBitmap.SetPixelFormat(TPixelFormat::pf32bit);
+        view.Impl().Random.seed(13); // the same random lines in every run
+        view.SetBounds(0, 0, w, h);
+        ShowCoded(view, kOldBlue);
+        view.OnTransitionStart = [this](TObject *) {
+            events.push_back(view.TransInProgress() ? "start+" : "start-");
+        };
+        view.OnTransitionStop = [this](TObject *) {
+            events.push_back(view.TransInProgress() ? "stop+" : "stop-");
+        };
+    }
+    void Run(TFXTransition effect, int speed = 5)
+    {
+        events.clear();
+        view.SetTransEffect(effect);
+        view.SetTransSpeed(speed);
+        ShowCoded(view, kNewBlue);
+    }
+    TColor At(int x, int y) { return view.Impl().WorkBitmap.Canvas().Pixel(x, y); }
+    // The work bitmap while the frame on show at elapsed ms after the start is on screen.
+    std::optional<QImage> FrameAt(TFXTransition effect, unsigned elapsed, int speed = 5)
+    {
+        std::optional<QImage> shot;
+        clock.OnFrame = [&](std::uint64_t now) {
+            if (now - kStart == elapsed)
+                shot = view.Impl().WorkBitmap.Image().copy();
+        };
+        Run(effect, speed);
+        clock.OnFrame = nullptr;
+        return shot;
+    }
 };
 
 // The values of the edge, split, corner, strip, fold and roll effects: 6 to 198 but the mask
 // effects among them.
-std::vector<int> EdgeToRollEffects() {
-  std::vector<int> values;
-  for (int value = 6; value <= 198; ++value) {
-    const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
-    if (!mask) values.push_back(value);
-  }
-  return values;
+std::vector<int> EdgeToRollEffects()
+{
+    std::vector<int> values;
+    for (int value = 6; value <= 198; ++value) {
+        const bool mask = (value >= 88 && value <= 90) || (value >= 97 && value <= 104);
+        if (!mask)
+            values.push_back(value);
+    }
+    return values;
 }
 
-TColor PixelOf(const QImage& image, int x, int y) {
-  const QRgb rgb = image.pixel(x, y);
-  return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+TColor PixelOf(const QImage &image, int x, int y)
+{
+    const QRgb rgb = image.pixel(x, y);
+    return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
-TEST(TransitionEngine, PacingCountsAcrossAWrapOfTheClock) {
-  ManualClock manual;  // starts at 1000; only sleeps move it
-  ScopedClock scoped(manual);
-  struct Case {
-    std::uint64_t start;
-    unsigned elapsed;
-    double rate;
-    int position;
-  } cases[] = {
-      {1000, 400, 250.0, 100},                  // 400 ms at 250 px/s
-      {0xFFFFFF00ULL, 400, 250.0, 100},         // the 32-bit reading wraps in between
-      {0x1FFFFFFF0ULL, 33, 1000.0, 33},         // readings above 32 bits are taken modulo 2^32
-      {1000, 399, 250.0, 99},                   // truncated, not rounded
-  };
-  for (const Case& c : cases) {
-    TVrkFXImage view;
-    manual.Sleep(static_cast<unsigned>((c.start - manual.TickCount()) & 0xFFFFFFFFULL));
-    view.RestartTransitionClock();
-    EXPECT_EQ(view.TransitionStartTime(), static_cast<std::uint32_t>(c.start));
-    manual.Sleep(c.elapsed);
-    EXPECT_EQ(view.PacedPosition(c.rate), c.position) << std::hex << c.start;
-    EXPECT_EQ(view.LastFrameTime(), static_cast<std::uint32_t>(c.start + c.elapsed));
-  }
+TEST(TransitionEngine, PacingCountsAcrossAWrapOfTheClock)
+{
+    ManualClock manual; // starts at 1000; only sleeps move it
+    ScopedClock scoped(manual);
+    struct Case {
+        std::uint64_t start;
+        unsigned elapsed;
+        double rate;
+        int position;
+    } cases[] = {
+        {1000, 400, 250.0, 100},          // 400 ms at 250 px/s
+        {0xFFFFFF00ULL, 400, 250.0, 100}, // the 32-bit reading wraps in between
+        {0x1FFFFFFF0ULL, 33, 1000.0, 33}, // readings above 32 bits are taken modulo 2^32
+        {1000, 399, 250.0, 99},           // truncated, not rounded
+    };
+    for (const Case &c : cases) {
+        TVrkFXImage view;
+        manual.Sleep(static_cast<unsigned>((c.start - manual.TickCount()) & 0xFFFFFFFFULL));
+        view.RestartTransitionClock();
+        EXPECT_EQ(view.TransitionStartTime(), static_cast<std::uint32_t>(c.start));
+        manual.Sleep(c.elapsed);
+        EXPECT_EQ(view.PacedPosition(c.rate), c.position) << std::hex << c.start;
+        EXPECT_EQ(view.LastFrameTime(), static_cast<std::uint32_t>(c.start + c.elapsed));
+    }
 }
 
-TEST(TransitionEngine, FlipSleepsOnTheReplaceableClock) {
-  TransitionRig rig(20, 10);
-  rig.view.Flip();
-  rig.view.Flip();
-  EXPECT_EQ(rig.clock.Frames(), 2);
-  EXPECT_EQ(rig.clock.Now(), kStart + 20);
+TEST(TransitionEngine, FlipSleepsOnTheReplaceableClock)
+{
+    TransitionRig rig(20, 10);
+    rig.view.Flip();
+    rig.view.Flip();
+    EXPECT_EQ(rig.clock.Frames(), 2);
+    EXPECT_EQ(rig.clock.Now(), kStart + 20);
 }
 
-TEST(TransitionEngine, AnEffectThatThrowsStillEndsTheTransition) {
-  // A clock that fails on reading makes the effect fail inside the transition.
-  struct BrokenClock : Clock {
-    std::uint64_t TickCount() override { throw std::runtime_error("clock"); }
-    void Sleep(unsigned) override {}
-  };
-  TransitionRig rig(20, 10);
-  BrokenClock broken;
-  {
-    ScopedClock failing(broken);
-    EXPECT_THROW(rig.Run(fxtWipeLeft), std::runtime_error);
-  }
-  EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"}));
-  EXPECT_FALSE(rig.view.TransInProgress());
-  rig.Run(fxtNone);  // the view renders again afterwards
-  EXPECT_EQ(rig.At(5, 5), NewAt(5, 5));
-}
-
-TEST(TransitionEngine, ValuesAboveTheLastEffectShowTheNewPictureAtOnce) {
-  for (int value : {203, 230, 255}) {
-    TransitionRig rig(30, 20);
-    rig.Run(static_cast<TFXTransition>(value));
-    EXPECT_EQ(rig.clock.Frames(), 0) << value;
-    EXPECT_EQ(rig.At(29, 19), NewAt(29, 19)) << value;
-    EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"})) << value;
+TEST(TransitionEngine, AnEffectThatThrowsStillEndsTheTransition)
+{
+    // A clock that fails on reading makes the effect fail inside the transition.
+    struct BrokenClock : Clock {
+        std::uint64_t TickCount() override { throw std::runtime_error("clock"); }
+        void Sleep(unsigned) override {}
+    };
+    TransitionRig rig(20, 10);
+    BrokenClock broken;
+    {
+        ScopedClock failing(broken);
+        EXPECT_THROW(rig.Run(fxtWipeLeft), std::runtime_error);
+    }
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"}));
     EXPECT_FALSE(rig.view.TransInProgress());
-  }
+    rig.Run(fxtNone); // the view renders again afterwards
+    EXPECT_EQ(rig.At(5, 5), NewAt(5, 5));
+}
+
+TEST(TransitionEngine, ValuesAboveTheLastEffectShowTheNewPictureAtOnce)
+{
+    for (int value : {203, 230, 255}) {
+        TransitionRig rig(30, 20);
+        rig.Run(static_cast<TFXTransition>(value));
+        EXPECT_EQ(rig.clock.Frames(), 0) << value;
+        EXPECT_EQ(rig.At(29, 19), NewAt(29, 19)) << value;
+        EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"})) << value;
+        EXPECT_FALSE(rig.view.TransInProgress());
+    }
 }
 
 // Columns 0 .. n - 1 of a row that show the new picture, counted from the left; -1 when the
 // new columns do not form one run from the left edge (a gap or a stray strip).
-int NewPrefix(const QImage& image, int y) {
-  int n = 0;
-  while (n < image.width() && PixelOf(image, n, y) == NewAt(n, y)) ++n;
-  for (int x = n; x < image.width(); ++x)
-    if (PixelOf(image, x, y) != OldAt(x, y)) return -1;
-  return n;
+int NewPrefix(const QImage &image, int y)
+{
+    int n = 0;
+    while (n < image.width() && PixelOf(image, n, y) == NewAt(n, y))
+        ++n;
+    for (int x = n; x < image.width(); ++x)
+        if (PixelOf(image, x, y) != OldAt(x, y))
+            return -1;
+    return n;
 }
 
-TEST(TransitionEngine, WipeLeftIsPacedByTheClockAtEverySpeed) {
-  struct Case {
-    int speed;
-    unsigned duration;  // 4 / speed seconds
-  } cases[] = {{1, 4000}, {5, 800}, {10, 400}};
-  for (const Case& c : cases) {
-    // Uneven frames: the strips must still join without gaps.
-    TransitionRig rig(400, 20, {7, 13, 3, 17});
-    int frames = 0;
-    bool exact = true;
-    rig.clock.OnFrame = [&](std::uint64_t now) {
-      const std::uint64_t elapsed = now - kStart;
-      const int expected = static_cast<int>(elapsed * 400 * c.speed / 4000);  // size x speed x 0.25 px/s
-      const int shown = NewPrefix(rig.view.Impl().WorkBitmap.Image(), 5);
-      if (shown != expected) {
-        exact = false;
-        ADD_FAILURE() << "speed " << c.speed << " at " << elapsed << " ms: " << shown << " new columns, not " << expected;
-      }
-      EXPECT_LT(shown, 400) << "the right-most column comes only with the final picture";
-      ++frames;
+TEST(TransitionEngine, WipeLeftIsPacedByTheClockAtEverySpeed)
+{
+    struct Case {
+        int speed;
+        unsigned duration; // 4 / speed seconds
+    } cases[] = {{1, 4000}, {5, 800}, {10, 400}};
+    for (const Case &c : cases) {
+        // Uneven frames: the strips must still join without gaps.
+        TransitionRig rig(400, 20, {7, 13, 3, 17});
+        int frames = 0;
+        bool exact = true;
+        rig.clock.OnFrame = [&](std::uint64_t now) {
+            const std::uint64_t elapsed = now - kStart;
+            const int expected = static_cast<int>(elapsed * 400 * c.speed / 4000); // size x speed x 0.25 px/s
+            const int shown = NewPrefix(rig.view.Impl().WorkBitmap.Image(), 5);
+            if (shown != expected) {
+                exact = false;
+                ADD_FAILURE() << "speed " << c.speed << " at " << elapsed << " ms: " << shown
+                              << " new columns, not " << expected;
+            }
+            EXPECT_LT(shown, 400) << "the right-most column comes only with the final picture";
+            ++frames;
+        };
+        rig.Run(fxtWipeLeft, c.speed);
+        EXPECT_TRUE(exact);
+        // The frame loop ends with the first reading that reaches the full width.
+        EXPECT_GE(rig.clock.Now() - kStart, c.duration) << c.speed;
+        EXPECT_LT(rig.clock.Now() - kStart, c.duration + 17) << c.speed;
+        EXPECT_GT(frames, static_cast<int>(c.duration / 17)) << c.speed;
+        EXPECT_EQ(rig.At(399, 19), NewAt(399, 19));
+    }
+}
+
+TEST(TransitionEngine, EventsComeAroundTheFramesWithTheProgressFlagSet)
+{
+    TransitionRig rig(100, 40);
+    std::vector<std::string> seen;
+    rig.view.OnTransitionStart = [&](TObject *sender) {
+        EXPECT_EQ(sender, &rig.view);
+        seen.push_back(rig.view.TransInProgress() ? "start+" : "start-");
+        EXPECT_EQ(rig.At(99, 39), OldAt(99, 39)) << "the old picture is on screen at the start";
     };
-    rig.Run(fxtWipeLeft, c.speed);
-    EXPECT_TRUE(exact);
-    // The frame loop ends with the first reading that reaches the full width.
-    EXPECT_GE(rig.clock.Now() - kStart, c.duration) << c.speed;
-    EXPECT_LT(rig.clock.Now() - kStart, c.duration + 17) << c.speed;
-    EXPECT_GT(frames, static_cast<int>(c.duration / 17)) << c.speed;
-    EXPECT_EQ(rig.At(399, 19), NewAt(399, 19));
-  }
-}
-
-TEST(TransitionEngine, EventsComeAroundTheFramesWithTheProgressFlagSet) {
-  TransitionRig rig(100, 40);
-  std::vector<std::string> seen;
-  rig.view.OnTransitionStart = [&](TObject* sender) {
-    EXPECT_EQ(sender, &rig.view);
-    seen.push_back(rig.view.TransInProgress() ? "start+" : "start-");
-    EXPECT_EQ(rig.At(99, 39), OldAt(99, 39)) << "the old picture is on screen at the start";
-  };
-  rig.clock.OnFrame = [&](std::uint64_t) {
-    if (seen.back() != "frame") seen.push_back("frame");
-  };
-  rig.view.OnTransitionStop = [&](TObject* sender) {
-    EXPECT_EQ(sender, &rig.view);
-    seen.push_back(rig.view.TransInProgress() ? "stop+" : "stop-");
-    EXPECT_EQ(rig.At(99, 39), NewAt(99, 39)) << "the final picture is on screen at the stop";
-  };
-  rig.Run(fxtPushToLeft);
-  EXPECT_EQ(seen, (std::vector<std::string>{"start+", "frame", "stop+"}));
-  EXPECT_FALSE(rig.view.TransInProgress());
-}
-
-TEST(TransitionEngine, CancelKeepsThePartlyChangedPicture) {
-  TransitionRig rig(200, 20);
-  rig.clock.OnFrame = [&](std::uint64_t now) {
-    if (now - kStart == 400) rig.view.Cancel();  // as a handler run by ProcessMessages would
-  };
-  rig.Run(fxtWipeLeft);
-  EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"}));
-  EXPECT_FALSE(rig.view.TransInProgress());
-  EXPECT_EQ(rig.clock.Now() - kStart, 410u) << "the effect ends at its next test";
-  EXPECT_EQ(NewPrefix(rig.view.Impl().WorkBitmap.Image(), 10), 100) << "the frame at 400 ms stays";
-  // The next change starts from that picture.
-  std::optional<QImage> first;
-  rig.clock.OnFrame = [&](std::uint64_t) {
-    if (!first) first = rig.view.Impl().WorkBitmap.Image().copy();
-  };
-  rig.view.SetTransEffect(fxtWipeRight);
-  rig.view.Picture()->Bitmap().AssignImage(Coded(200, 20, 120));
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(PixelOf(*first, 99, 10), NewAt(99, 10));
-  EXPECT_EQ(PixelOf(*first, 100, 10), OldAt(100, 10));
-  EXPECT_EQ(rig.At(0, 0), RGBColor(0, 0, 120));
-}
-
-TEST(TransitionEngine, CancelledSlatsStillEndOnTheWholeNewPicture) {
-  TransitionRig rig(120, 80);
-  int frames = 0;
-  rig.clock.OnFrame = [&](std::uint64_t now) {
-    ++frames;
-    if (now - kStart == 50) rig.view.Cancel();
-  };
-  rig.Run(fxtSlatsWipeLeft);
-  EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"}));
-  // Band 0 ran 6 frames and was shown whole; each of the other seven got one frame at
-  // position 0 and one whole.
-  EXPECT_EQ(frames, 6 + 1 + 7 * 2);
-  for (int y : {0, 9, 10, 45, 79})
-    for (int x : {0, 60, 119}) EXPECT_EQ(rig.At(x, y), NewAt(x, y)) << x << ", " << y;
-}
-
-TEST(TransitionEngine, CancelFromTheStartHandlerEndsEachLoopAtItsFirstTest) {
-  struct Case {
-    TFXTransition effect;
-    int frames;
-    bool complete;  // the new picture is whole all the same
-  } cases[] = {
-      {fxtWipeLeft, 1, false},          // tests after its frame
-      {fxtWipeOppHorz, 0, false},       // tests before its first frame
-      {fxtHorzRandomLines, 0, false},   // likewise
-      {fxtSnakeLeft, 1, false},
-      {fxtSlatsWipeLeft, 16, true},     // every band: one frame at 0, then shown whole
-  };
-  for (const Case& c : cases) {
-    TransitionRig rig(80, 40);
-    rig.view.OnTransitionStart = [&](TObject*) { rig.view.Cancel(); };
-    rig.Run(c.effect);
-    EXPECT_EQ(rig.clock.Frames(), c.frames) << static_cast<int>(c.effect);
-    EXPECT_EQ(rig.At(40, 20), c.complete ? NewAt(40, 20) : OldAt(40, 20)) << static_cast<int>(c.effect);
+    rig.clock.OnFrame = [&](std::uint64_t) {
+        if (seen.back() != "frame")
+            seen.push_back("frame");
+    };
+    rig.view.OnTransitionStop = [&](TObject *sender) {
+        EXPECT_EQ(sender, &rig.view);
+        seen.push_back(rig.view.TransInProgress() ? "stop+" : "stop-");
+        EXPECT_EQ(rig.At(99, 39), NewAt(99, 39)) << "the final picture is on screen at the stop";
+    };
+    rig.Run(fxtPushToLeft);
+    EXPECT_EQ(seen, (std::vector<std::string>{"start+", "frame", "stop+"}));
     EXPECT_FALSE(rig.view.TransInProgress());
-  }
 }
 
-TEST(TransitionEngine, AResizeRefusedDuringATransitionIsPaintedOnceApplied) {
-  TransitionRig rig(60, 40);
-  rig.view.SetProcessMessages(true);
-  rig.view.show();
-  rig.clock.OnFrame = [&](std::uint64_t now) {
-    if (now - kStart == 100) rig.view.resize(90, 50);  // the layout grows the view mid-effect
-  };
-  rig.Run(fxtWipeLeft);
-  rig.clock.OnFrame = nullptr;
-  EXPECT_EQ(rig.view.Width(), 90);
-  EXPECT_EQ(rig.view.Impl().WorkBitmap.Width(), 90);
-  EXPECT_EQ(rig.At(59, 39), NewAt(59, 39));
-  EXPECT_EQ(rig.At(80, 45), ColorToRGB(clBtnFace)) << "the background fills the new area";
-  PaintCounter counter;
-  rig.view.installEventFilter(&counter);
-  QCoreApplication::processEvents();
-  EXPECT_GT(counter.paints, 0) << "the newly exposed area is painted";
+TEST(TransitionEngine, CancelKeepsThePartlyChangedPicture)
+{
+    TransitionRig rig(200, 20);
+    rig.clock.OnFrame = [&](std::uint64_t now) {
+        if (now - kStart == 400)
+            rig.view.Cancel(); // as a handler run by ProcessMessages would
+    };
+    rig.Run(fxtWipeLeft);
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"}));
+    EXPECT_FALSE(rig.view.TransInProgress());
+    EXPECT_EQ(rig.clock.Now() - kStart, 410u) << "the effect ends at its next test";
+    EXPECT_EQ(NewPrefix(rig.view.Impl().WorkBitmap.Image(), 10), 100) << "the frame at 400 ms stays";
+    // The next change starts from that picture.
+    std::optional<QImage> first;
+    rig.clock.OnFrame = [&](std::uint64_t) {
+        if (!first)
+            first = rig.view.Impl().WorkBitmap.Image().copy();
+    };
+    rig.view.SetTransEffect(fxtWipeRight);
+    rig.view.Picture()->Bitmap().AssignImage(Coded(200, 20, 120));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(PixelOf(*first, 99, 10), NewAt(99, 10));
+    EXPECT_EQ(PixelOf(*first, 100, 10), OldAt(100, 10));
+    EXPECT_EQ(rig.At(0, 0), RGBColor(0, 0, 120));
+}
+
+TEST(TransitionEngine, CancelledSlatsStillEndOnTheWholeNewPicture)
+{
+    TransitionRig rig(120, 80);
+    int frames = 0;
+    rig.clock.OnFrame = [&](std::uint64_t now) {
+        ++frames;
+        if (now - kStart == 50)
+            rig.view.Cancel();
+    };
+    rig.Run(fxtSlatsWipeLeft);
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"}));
+    // Band 0 ran 6 frames and was shown whole; each of the other seven got one frame at
+    // position 0 and one whole.
+    EXPECT_EQ(frames, 6 + 1 + 7 * 2);
+    for (int y : {0, 9, 10, 45, 79})
+        for (int x : {0, 60, 119})
+            EXPECT_EQ(rig.At(x, y), NewAt(x, y)) << x << ", " << y;
+}
+
+TEST(TransitionEngine, CancelFromTheStartHandlerEndsEachLoopAtItsFirstTest)
+{
+    struct Case {
+        TFXTransition effect;
+        int frames;
+        bool complete; // the new picture is whole all the same
+    } cases[] = {
+        {fxtWipeLeft, 1, false},        // tests after its frame
+        {fxtWipeOppHorz, 0, false},     // tests before its first frame
+        {fxtHorzRandomLines, 0, false}, // likewise
+        {fxtSnakeLeft, 1, false},
+        {fxtSlatsWipeLeft, 16, true}, // every band: one frame at 0, then shown whole
+    };
+    for (const Case &c : cases) {
+        TransitionRig rig(80, 40);
+        rig.view.OnTransitionStart = [&](TObject *) { rig.view.Cancel(); };
+        rig.Run(c.effect);
+        EXPECT_EQ(rig.clock.Frames(), c.frames) << static_cast<int>(c.effect);
+        EXPECT_EQ(rig.At(40, 20), c.complete ? NewAt(40, 20) : OldAt(40, 20)) << static_cast<int>(c.effect);
+        EXPECT_FALSE(rig.view.TransInProgress());
+    }
+}
+
+TEST(TransitionEngine, AResizeRefusedDuringATransitionIsPaintedOnceApplied)
+{
+    TransitionRig rig(60, 40);
+    rig.view.SetProcessMessages(true);
+    rig.view.show();
+    rig.clock.OnFrame = [&](std::uint64_t now) {
+        if (now - kStart == 100)
+            rig.view.resize(90, 50); // the layout grows the view mid-effect
+    };
+    rig.Run(fxtWipeLeft);
+    rig.clock.OnFrame = nullptr;
+    EXPECT_EQ(rig.view.Width(), 90);
+    EXPECT_EQ(rig.view.Impl().WorkBitmap.Width(), 90);
+    EXPECT_EQ(rig.At(59, 39), NewAt(59, 39));
+    EXPECT_EQ(rig.At(80, 45), ColorToRGB(clBtnFace)) << "the background fills the new area";
+    PaintCounter counter;
+    rig.view.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0) << "the newly exposed area is painted";
 }
 
 // A flat part behind the right and bottom rolls shows only the new picture, whatever the frame
 // times: along one line the frame reads old, then roll (new, mirrored), then new in place.
-TEST(TransitionEngine, RollsLeaveNoMirroredStripsBehindWithUnevenFrames) {
-  for (TFXTransition effect : {fxtRollOnRight, fxtRollOnBottom, fxtScrapeOnRight}) {
-    for (const std::vector<unsigned>& times : {std::vector<unsigned>{10, 40}, std::vector<unsigned>{5, 60}}) {
-      TransitionRig rig(400, 400, times);
-      const bool across = effect != fxtRollOnBottom;
-      int bad = 0;
-      rig.clock.OnFrame = [&](std::uint64_t) {
-        const QImage& image = rig.view.Impl().WorkBitmap.Image();
-        int stage = 0;  // 0 old, 1 roll, 2 flat new; a step back is a stray strip
-        for (int i = 0; i < 400; ++i) {
-          const int x = across ? i : 10, y = across ? 10 : i;
-          const TColor c = PixelOf(image, x, y);
-          const int kind = c == NewAt(x, y) ? 2 : BlueOf(c) == kNewBlue ? 1 : 0;
-          // The roll may hit its own source pixel once where the mirror crosses; let that pass.
-          if (kind == 2 && stage == 1 && i + 1 < 400) {
-            const int nx = across ? i + 1 : 10, ny = across ? 10 : i + 1;
-            if (PixelOf(image, nx, ny) != NewAt(nx, ny)) continue;
-          }
-          if (kind < stage) ++bad;
-          stage = std::max(stage, kind);
+TEST(TransitionEngine, RollsLeaveNoMirroredStripsBehindWithUnevenFrames)
+{
+    for (TFXTransition effect : {fxtRollOnRight, fxtRollOnBottom, fxtScrapeOnRight}) {
+        for (const std::vector<unsigned> &times :
+             {std::vector<unsigned>{10, 40}, std::vector<unsigned>{5, 60}}) {
+            TransitionRig rig(400, 400, times);
+            const bool across = effect != fxtRollOnBottom;
+            int bad = 0;
+            rig.clock.OnFrame = [&](std::uint64_t) {
+                const QImage &image = rig.view.Impl().WorkBitmap.Image();
+                int stage = 0; // 0 old, 1 roll, 2 flat new; a step back is a stray strip
+                for (int i = 0; i < 400; ++i) {
+                    const int x = across ? i : 10, y = across ? 10 : i;
+                    const TColor c = PixelOf(image, x, y);
+                    const int kind = c == NewAt(x, y) ? 2 : BlueOf(c) == kNewBlue ? 1 : 0;
+                    // The roll may hit its own source pixel once where the mirror crosses; let that pass.
+                    if (kind == 2 && stage == 1 && i + 1 < 400) {
+                        const int nx = across ? i + 1 : 10, ny = across ? 10 : i + 1;
+                        if (PixelOf(image, nx, ny) != NewAt(nx, ny))
+                            continue;
+                    }
+                    if (kind < stage)
+                        ++bad;
+                    stage = std::max(stage, kind);
+                }
+            };
+            rig.Run(effect);
+            EXPECT_EQ(bad, 0) << static_cast<int>(effect) << " with frames of " << times[0] << "/" << times[1]
+                              << " ms";
         }
-      };
-      rig.Run(effect);
-      EXPECT_EQ(bad, 0) << static_cast<int>(effect) << " with frames of " << times[0] << "/" << times[1] << " ms";
     }
-  }
 }
 
-TEST(TransitionEngine, RandomLinesShowEveryLineOnceAndTheLastWithTheFinalPicture) {
-  for (TFXTransition effect : {fxtHorzRandomLines, fxtVertRandomLines}) {
-    TransitionRig rig(90, 60);
-    const bool rows = effect == fxtHorzRandomLines;
-    const int size = rows ? 60 : 90;
-    int shownBefore = 0, frames = 0;
-    bool oneLinePerFrame = true;
-    rig.clock.OnFrame = [&](std::uint64_t) {
-      const QImage& image = rig.view.Impl().WorkBitmap.Image();
-      int shown = 0;
-      for (int i = 0; i < size; ++i) shown += PixelOf(image, rows ? 5 : i, rows ? i : 5) == NewAt(rows ? 5 : i, rows ? i : 5);
-      const int added = shown - shownBefore;
-      if (added < 1 || added > 6) oneLinePerFrame = false;
-      shownBefore = shown;
-      ++frames;
-    };
-    rig.Run(effect);
-    EXPECT_TRUE(oneLinePerFrame) << static_cast<int>(effect);
-    EXPECT_GE(frames, size / 6 - 1);
-    EXPECT_GE(shownBefore, size - 6) << "one line is left for the final picture";
-    EXPECT_LT(shownBefore, size);
-    EXPECT_EQ(rig.At(89, 59), NewAt(89, 59));
-  }
+TEST(TransitionEngine, RandomLinesShowEveryLineOnceAndTheLastWithTheFinalPicture)
+{
+    for (TFXTransition effect : {fxtHorzRandomLines, fxtVertRandomLines}) {
+        TransitionRig rig(90, 60);
+        const bool rows = effect == fxtHorzRandomLines;
+        const int size = rows ? 60 : 90;
+        int shownBefore = 0, frames = 0;
+        bool oneLinePerFrame = true;
+        rig.clock.OnFrame = [&](std::uint64_t) {
+            const QImage &image = rig.view.Impl().WorkBitmap.Image();
+            int shown = 0;
+            for (int i = 0; i < size; ++i)
+                shown += PixelOf(image, rows ? 5 : i, rows ? i : 5) == NewAt(rows ? 5 : i, rows ? i : 5);
+            const int added = shown - shownBefore;
+            if (added < 1 || added > 6)
+                oneLinePerFrame = false;
+            shownBefore = shown;
+            ++frames;
+        };
+        rig.Run(effect);
+        EXPECT_TRUE(oneLinePerFrame) << static_cast<int>(effect);
+        EXPECT_GE(frames, size / 6 - 1);
+        EXPECT_GE(shownBefore, size - 6) << "one line is left for the final picture";
+        EXPECT_LT(shownBefore, size);
+        EXPECT_EQ(rig.At(89, 59), NewAt(89, 59));
+    }
 }
 
-// Controls without width or height (or a negative one), and one too small for the steps' lag: nothing divides by
-// 0, every effect ends, both events fire.
-TEST(TransitionEngine, EveryEffectEndsOnAControlWithoutWidthOrHeight) {
-  struct Size {
-    int w, h;
-  } sizes[] = {{0, 50}, {50, 0}, {-5, 40}, {8, 8}};
-  for (const Size& size : sizes) {
-    for (int value : EdgeToRollEffects()) {
-      TransitionRig rig(size.w, size.h);
-      rig.Run(static_cast<TFXTransition>(value));
-      EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"})) << value;
-      EXPECT_LT(rig.clock.Frames(), 2000) << value;
+// Controls without width or height (or a negative one), and one too small for the steps' lag: nothing divides
+// by 0, every effect ends, both events fire.
+TEST(TransitionEngine, EveryEffectEndsOnAControlWithoutWidthOrHeight)
+{
+    struct Size {
+        int w, h;
+    } sizes[] = {{0, 50}, {50, 0}, {-5, 40}, {8, 8}};
+    for (const Size &size : sizes) {
+        for (int value : EdgeToRollEffects()) {
+            TransitionRig rig(size.w, size.h);
+            rig.Run(static_cast<TFXTransition>(value));
+            EXPECT_EQ(rig.events, (std::vector<std::string>{"start+", "stop+"})) << value;
+            EXPECT_LT(rig.clock.Frames(), 2000) << value;
+        }
     }
-  }
-  for (TFXTransition effect : {fxtWipeFromTL, fxtCornerWipeIn, fxtStepWipeLeft, fxtHorzStepsClose}) {
-    TransitionRig rig(0, 50);
-    rig.Run(effect);
-    EXPECT_EQ(rig.clock.Frames(), 1) << static_cast<int>(effect) << ": ends after its first frame";
-  }
-  for (TFXTransition effect : {fxtStepWipeLeft, fxtVertStepsClose}) {
-    TransitionRig rig(11, 11);
-    rig.Run(effect);
-    EXPECT_EQ(rig.clock.Frames(), 1) << static_cast<int>(effect) << ": no lag below 12 pixels";
-    EXPECT_EQ(rig.At(10, 10), NewAt(10, 10));
-  }
+    for (TFXTransition effect : {fxtWipeFromTL, fxtCornerWipeIn, fxtStepWipeLeft, fxtHorzStepsClose}) {
+        TransitionRig rig(0, 50);
+        rig.Run(effect);
+        EXPECT_EQ(rig.clock.Frames(), 1) << static_cast<int>(effect) << ": ends after its first frame";
+    }
+    for (TFXTransition effect : {fxtStepWipeLeft, fxtVertStepsClose}) {
+        TransitionRig rig(11, 11);
+        rig.Run(effect);
+        EXPECT_EQ(rig.clock.Frames(), 1) << static_cast<int>(effect) << ": no lag below 12 pixels";
+        EXPECT_EQ(rig.At(10, 10), NewAt(10, 10));
+    }
 }
 
 // Every value of the edge, split, corner, strip, fold and roll effects runs frames of its own
 // from the old picture and ends on the new one.
-TEST(TransitionEngine, EveryEffectValueRunsFrames) {
-  for (int value : EdgeToRollEffects()) {
-    TransitionRig rig(48, 36);
-    std::optional<QImage> first;
-    rig.clock.OnFrame = [&](std::uint64_t) {
-      if (!first) first = rig.view.Impl().WorkBitmap.Image().copy();
-    };
-    rig.Run(static_cast<TFXTransition>(value));
-    ASSERT_TRUE(first.has_value()) << value;
-    EXPECT_GT(rig.clock.Frames(), 3) << value;
-    // The random lines show their first line in the first frame; the clocked effects nothing.
-    const bool lines = value == fxtHorzRandomLines || value == fxtVertRandomLines;
-    if (!lines) {
-      EXPECT_EQ(PixelOf(*first, 24, 18), OldAt(24, 18)) << value << ": the first frame changes nothing";
+TEST(TransitionEngine, EveryEffectValueRunsFrames)
+{
+    for (int value : EdgeToRollEffects()) {
+        TransitionRig rig(48, 36);
+        std::optional<QImage> first;
+        rig.clock.OnFrame = [&](std::uint64_t) {
+            if (!first)
+                first = rig.view.Impl().WorkBitmap.Image().copy();
+        };
+        rig.Run(static_cast<TFXTransition>(value));
+        ASSERT_TRUE(first.has_value()) << value;
+        EXPECT_GT(rig.clock.Frames(), 3) << value;
+        // The random lines show their first line in the first frame; the clocked effects nothing.
+        const bool lines = value == fxtHorzRandomLines || value == fxtVertRandomLines;
+        if (!lines) {
+            EXPECT_EQ(PixelOf(*first, 24, 18), OldAt(24, 18)) << value << ": the first frame changes nothing";
+        }
+        EXPECT_EQ(rig.At(24, 18), NewAt(24, 18)) << value;
     }
-    EXPECT_EQ(rig.At(24, 18), NewAt(24, 18)) << value;
-  }
 }
 
 // One pixel of a frame and the picture pixel it must show: 'N' new or 'O' old at (sx, sy).
 struct Expect {
-  int x, y;
-  char from;
-  int sx, sy;
+    int x, y;
+    char from;
+    int sx, sy;
 };
 
 struct GeometryCase {
-  const char* name;
-  TFXTransition effect;
-  int w, h;
-  unsigned elapsed;  // ms after the start; every frame lasts 10 ms, TransSpeed 5
-  std::vector<Expect> pixels;
+    const char *name;
+    TFXTransition effect;
+    int w, h;
+    unsigned elapsed; // ms after the start; every frame lasts 10 ms, TransSpeed 5
+    std::vector<Expect> pixels;
 };
 
-void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GeometryCase &c, std::ostream *os) { *os << c.name; }
 
 class EffectGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
-TEST_P(EffectGeometry, FrameShowsTheRightPicturePixels) {
-  const GeometryCase& c = GetParam();
-  TransitionRig rig(c.w, c.h);
-  const std::optional<QImage> frame = rig.FrameAt(c.effect, c.elapsed);
-  ASSERT_TRUE(frame.has_value()) << "no frame on show at " << c.elapsed << " ms";
-  for (const Expect& e : c.pixels) {
-    const TColor want = e.from == 'N' ? NewAt(e.sx, e.sy) : OldAt(e.sx, e.sy);
-    EXPECT_EQ(PixelOf(*frame, e.x, e.y), want)
-        << "pixel (" << e.x << ", " << e.y << ") should show " << e.from << "(" << e.sx << ", " << e.sy << ")";
-  }
-  EXPECT_EQ(rig.At(c.w - 1, c.h - 1), NewAt(c.w - 1, c.h - 1)) << "the transition ends on the new picture";
+TEST_P(EffectGeometry, FrameShowsTheRightPicturePixels)
+{
+    const GeometryCase &c = GetParam();
+    TransitionRig rig(c.w, c.h);
+    const std::optional<QImage> frame = rig.FrameAt(c.effect, c.elapsed);
+    ASSERT_TRUE(frame.has_value()) << "no frame on show at " << c.elapsed << " ms";
+    for (const Expect &e : c.pixels) {
+        const TColor want = e.from == 'N' ? NewAt(e.sx, e.sy) : OldAt(e.sx, e.sy);
+        EXPECT_EQ(PixelOf(*frame, e.x, e.y), want) << "pixel (" << e.x << ", " << e.y << ") should show "
+                                                   << e.from << "(" << e.sx << ", " << e.sy << ")";
+    }
+    EXPECT_EQ(rig.At(c.w - 1, c.h - 1), NewAt(c.w - 1, c.h - 1)) << "the transition ends on the new picture";
 }
 
 // Positions worked out from the rates: an edge sweep over W = 200 runs 250 px/s (100 px at
@@ -422,123 +466,415 @@ TEST_P(EffectGeometry, FrameShowsTheRightPicturePixels) {
 const GeometryCase kGeometry[] = {
     {"WipeLeft", fxtWipeLeft, 200, 100, 400, {{99, 50, 'N', 99, 50}, {100, 50, 'O', 100, 50}}},
     {"WipeTop", fxtWipeTop, 200, 100, 400, {{10, 49, 'N', 10, 49}, {10, 50, 'O', 10, 50}}},
-    {"SlideFromLeft", fxtSlideFromLeft, 200, 100, 400,
+    {"SlideFromLeft",
+     fxtSlideFromLeft,
+     200,
+     100,
+     400,
      {{0, 10, 'N', 100, 10}, {99, 10, 'N', 199, 10}, {100, 10, 'O', 100, 10}}},
-    {"SlideToLeft", fxtSlideToLeft, 200, 100, 400,
+    {"SlideToLeft",
+     fxtSlideToLeft,
+     200,
+     100,
+     400,
      {{0, 10, 'O', 100, 10}, {99, 10, 'O', 199, 10}, {100, 10, 'N', 100, 10}}},
-    {"PushToRight", fxtPushToRight, 200, 100, 400, {{100, 10, 'O', 0, 10}, {0, 10, 'N', 100, 10}, {99, 10, 'N', 199, 10}}},
+    {"PushToRight",
+     fxtPushToRight,
+     200,
+     100,
+     400,
+     {{100, 10, 'O', 0, 10}, {0, 10, 'N', 100, 10}, {99, 10, 'N', 199, 10}}},
     {"PushToTop", fxtPushToTop, 200, 100, 400, {{10, 0, 'O', 10, 50}, {10, 50, 'N', 10, 0}}},
-    {"WipeOutSides", fxtWipeOutSides, 200, 100, 400,
+    {"WipeOutSides",
+     fxtWipeOutSides,
+     200,
+     100,
+     400,
      {{50, 10, 'N', 50, 10}, {49, 10, 'O', 49, 10}, {149, 10, 'N', 149, 10}, {150, 10, 'O', 150, 10}}},
-    {"WipeOutTop", fxtWipeOutTop, 200, 100, 400,
+    {"WipeOutTop",
+     fxtWipeOutTop,
+     200,
+     100,
+     400,
      {{10, 25, 'N', 10, 25}, {10, 24, 'O', 10, 24}, {10, 74, 'N', 10, 74}, {10, 75, 'O', 10, 75}}},
-    {"DoorsOpenHorz", fxtDoorsOpenHorz, 200, 100, 400,
-     {{0, 10, 'O', 50, 10}, {49, 10, 'O', 99, 10}, {50, 10, 'N', 50, 10}, {100, 10, 'N', 100, 10},
-      {150, 10, 'O', 100, 10}, {199, 10, 'O', 149, 10}}},
-    {"DoorsCloseHorz", fxtDoorsCloseHorz, 200, 100, 400,
-     {{0, 10, 'N', 50, 10}, {49, 10, 'N', 99, 10}, {50, 10, 'O', 50, 10}, {150, 10, 'N', 100, 10},
-      {199, 10, 'N', 149, 10}, {149, 10, 'O', 149, 10}}},
-    {"WipeOppHorz", fxtWipeOppHorz, 200, 100, 400,
+    {"DoorsOpenHorz",
+     fxtDoorsOpenHorz,
+     200,
+     100,
+     400,
+     {{0, 10, 'O', 50, 10},
+      {49, 10, 'O', 99, 10},
+      {50, 10, 'N', 50, 10},
+      {100, 10, 'N', 100, 10},
+      {150, 10, 'O', 100, 10},
+      {199, 10, 'O', 149, 10}}},
+    {"DoorsCloseHorz",
+     fxtDoorsCloseHorz,
+     200,
+     100,
+     400,
+     {{0, 10, 'N', 50, 10},
+      {49, 10, 'N', 99, 10},
+      {50, 10, 'O', 50, 10},
+      {150, 10, 'N', 100, 10},
+      {199, 10, 'N', 149, 10},
+      {149, 10, 'O', 149, 10}}},
+    {"WipeOppHorz",
+     fxtWipeOppHorz,
+     200,
+     100,
+     400,
      {{99, 10, 'N', 99, 10}, {100, 10, 'O', 100, 10}, {100, 60, 'N', 100, 60}, {99, 60, 'O', 99, 60}}},
-    {"PushOppHorz", fxtPushOppHorz, 200, 100, 400,
+    {"PushOppHorz",
+     fxtPushOppHorz,
+     200,
+     100,
+     400,
      {{100, 10, 'O', 0, 10}, {0, 10, 'N', 100, 10}, {0, 60, 'O', 100, 60}, {100, 60, 'N', 0, 60}}},
-    {"SlideInOppVert", fxtSlideInOppVert, 200, 100, 400,
+    {"SlideInOppVert",
+     fxtSlideInOppVert,
+     200,
+     100,
+     400,
      {{10, 0, 'N', 10, 50}, {10, 50, 'O', 10, 50}, {150, 50, 'N', 150, 0}, {150, 49, 'O', 150, 49}}},
-    {"BlindsLeft", fxtBlindsLeft, 200, 100, 400,  // slats of 17, p = 8
-     {{9, 10, 'N', 9, 10}, {8, 10, 'O', 8, 10}, {26, 10, 'N', 26, 10}, {25, 10, 'O', 25, 10},
-      {196, 10, 'N', 196, 10}, {195, 10, 'O', 195, 10}}},
-    {"PushBlindsBottom", fxtPushBlindsBottom, 200, 100, 400,  // slats of 9, p = 4
+    {"BlindsLeft",
+     fxtBlindsLeft,
+     200,
+     100,
+     400, // slats of 17, p = 8
+     {{9, 10, 'N', 9, 10},
+      {8, 10, 'O', 8, 10},
+      {26, 10, 'N', 26, 10},
+      {25, 10, 'O', 25, 10},
+      {196, 10, 'N', 196, 10},
+      {195, 10, 'O', 195, 10}}},
+    {"PushBlindsBottom",
+     fxtPushBlindsBottom,
+     200,
+     100,
+     400, // slats of 9, p = 4
      {{10, 4, 'O', 10, 0}, {10, 8, 'O', 10, 4}, {10, 0, 'N', 10, 5}, {10, 3, 'N', 10, 8}}},
-    {"GateWipeHorz", fxtGateWipeHorz, 200, 100, 400,  // bands of 9 rows
+    {"GateWipeHorz",
+     fxtGateWipeHorz,
+     200,
+     100,
+     400, // bands of 9 rows
      {{99, 5, 'N', 99, 5}, {100, 5, 'O', 100, 5}, {100, 12, 'N', 100, 12}, {99, 12, 'O', 99, 12}}},
-    {"GatePushVert", fxtGatePushVert, 200, 100, 400,  // bands of 17 columns
+    {"GatePushVert",
+     fxtGatePushVert,
+     200,
+     100,
+     400, // bands of 17 columns
      {{5, 50, 'O', 5, 0}, {5, 0, 'N', 5, 50}, {20, 0, 'O', 20, 50}, {20, 50, 'N', 20, 0}}},
     // Bands of 1000 px/s: band 0 is done at 200 ms, band 1 starts at 210 ms.
-    {"SlatsWipeLeft", fxtSlatsWipeLeft, 200, 100, 300,
+    {"SlatsWipeLeft",
+     fxtSlatsWipeLeft,
+     200,
+     100,
+     300,
      {{0, 5, 'N', 0, 5}, {110, 20, 'N', 110, 20}, {109, 20, 'O', 109, 20}, {199, 30, 'O', 199, 30}}},
-    {"SlatsPushTop", fxtSlatsPushTop, 200, 100, 300,
+    {"SlatsPushTop",
+     fxtSlatsPushTop,
+     200,
+     100,
+     300,
      {{10, 10, 'N', 10, 10}, {30, 0, 'O', 30, 45}, {30, 55, 'N', 30, 0}, {60, 0, 'O', 60, 0}}},
-    {"CornerWipeIn", fxtCornerWipeIn, 200, 100, 400,
-     {{54, 26, 'N', 54, 26}, {55, 26, 'O', 55, 26}, {54, 27, 'O', 54, 27}, {145, 0, 'N', 145, 0},
-      {144, 0, 'O', 144, 0}, {0, 73, 'N', 0, 73}, {0, 72, 'O', 0, 72}}},
-    {"CornerWipeOut", fxtCornerWipeOut, 200, 100, 400,
+    {"CornerWipeIn",
+     fxtCornerWipeIn,
+     200,
+     100,
+     400,
+     {{54, 26, 'N', 54, 26},
+      {55, 26, 'O', 55, 26},
+      {54, 27, 'O', 54, 27},
+      {145, 0, 'N', 145, 0},
+      {144, 0, 'O', 144, 0},
+      {0, 73, 'N', 0, 73},
+      {0, 72, 'O', 0, 72}}},
+    {"CornerWipeOut",
+     fxtCornerWipeOut,
+     200,
+     100,
+     400,
      {{45, 0, 'N', 45, 0}, {44, 0, 'O', 44, 0}, {0, 23, 'N', 0, 23}, {0, 22, 'O', 0, 22}}},
-    {"CornerSlideIn", fxtCornerSlideIn, 200, 100, 400, {{0, 0, 'N', 45, 23}, {54, 26, 'N', 99, 49}, {55, 0, 'O', 55, 0}}},
-    {"CornerSlideOut", fxtCornerSlideOut, 200, 100, 400,
+    {"CornerSlideIn",
+     fxtCornerSlideIn,
+     200,
+     100,
+     400,
+     {{0, 0, 'N', 45, 23}, {54, 26, 'N', 99, 49}, {55, 0, 'O', 55, 0}}},
+    {"CornerSlideOut",
+     fxtCornerSlideOut,
+     200,
+     100,
+     400,
      {{0, 0, 'O', 55, 27}, {155, 0, 'O', 100, 27}, {100, 10, 'N', 100, 10}}},
-    {"CornerFromCtr", fxtCornerFromCtr, 200, 100, 400, {{45, 23, 'N', 0, 0}, {99, 49, 'N', 54, 26}, {44, 23, 'O', 44, 23}}},
-    {"CornerToCtr", fxtCornerToCtr, 200, 100, 400, {{55, 27, 'O', 0, 0}, {99, 49, 'O', 44, 22}, {54, 50, 'N', 54, 50}}},
-    {"ImplodeShrink", fxtImplodeShrink, 200, 100, 400, {{55, 27, 'O', 1, 1}, {144, 72, 'O', 198, 98}, {54, 50, 'N', 54, 50}}},
-    {"ImplodeWipe", fxtImplodeWipe, 200, 100, 400,
+    {"CornerFromCtr",
+     fxtCornerFromCtr,
+     200,
+     100,
+     400,
+     {{45, 23, 'N', 0, 0}, {99, 49, 'N', 54, 26}, {44, 23, 'O', 44, 23}}},
+    {"CornerToCtr",
+     fxtCornerToCtr,
+     200,
+     100,
+     400,
+     {{55, 27, 'O', 0, 0}, {99, 49, 'O', 44, 22}, {54, 50, 'N', 54, 50}}},
+    {"ImplodeShrink",
+     fxtImplodeShrink,
+     200,
+     100,
+     400,
+     {{55, 27, 'O', 1, 1}, {144, 72, 'O', 198, 98}, {54, 50, 'N', 54, 50}}},
+    {"ImplodeWipe",
+     fxtImplodeWipe,
+     200,
+     100,
+     400,
      {{10, 26, 'N', 10, 26}, {100, 27, 'O', 100, 27}, {54, 50, 'N', 54, 50}, {55, 50, 'O', 55, 50}}},
-    {"ExplodeStretch", fxtExplodeStretch, 200, 100, 400, {{45, 23, 'N', 0, 0}, {100, 50, 'N', 100, 50}, {44, 23, 'O', 44, 23}}},
-    {"ExplodeWipe", fxtExplodeWipe, 200, 100, 400,
+    {"ExplodeStretch",
+     fxtExplodeStretch,
+     200,
+     100,
+     400,
+     {{45, 23, 'N', 0, 0}, {100, 50, 'N', 100, 50}, {44, 23, 'O', 44, 23}}},
+    {"ExplodeWipe",
+     fxtExplodeWipe,
+     200,
+     100,
+     400,
      {{45, 23, 'N', 45, 23}, {44, 23, 'O', 44, 23}, {154, 76, 'N', 154, 76}, {155, 76, 'O', 155, 76}}},
-    {"WipeFromTL", fxtWipeFromTL, 200, 100, 400, {{73, 36, 'N', 73, 36}, {74, 36, 'O', 74, 36}, {73, 37, 'O', 73, 37}}},
+    {"WipeFromTL",
+     fxtWipeFromTL,
+     200,
+     100,
+     400,
+     {{73, 36, 'N', 73, 36}, {74, 36, 'O', 74, 36}, {73, 37, 'O', 73, 37}}},
     {"WipeFromBR", fxtWipeFromBR, 200, 100, 400, {{126, 63, 'N', 126, 63}, {125, 63, 'O', 125, 63}}},
-    {"WipeToTL", fxtWipeToTL, 200, 100, 400, {{126, 0, 'N', 126, 0}, {125, 62, 'O', 125, 62}, {0, 63, 'N', 0, 63}}},
-    {"WipeToBR", fxtWipeToBR, 200, 100, 400, {{73, 99, 'N', 73, 99}, {74, 37, 'O', 74, 37}, {199, 36, 'N', 199, 36}}},
-    {"SlideFromTL", fxtSlideFromTL, 200, 100, 400, {{0, 0, 'N', 126, 63}, {73, 36, 'N', 199, 99}, {74, 0, 'O', 74, 0}}},
+    {"WipeToTL",
+     fxtWipeToTL,
+     200,
+     100,
+     400,
+     {{126, 0, 'N', 126, 0}, {125, 62, 'O', 125, 62}, {0, 63, 'N', 0, 63}}},
+    {"WipeToBR",
+     fxtWipeToBR,
+     200,
+     100,
+     400,
+     {{73, 99, 'N', 73, 99}, {74, 37, 'O', 74, 37}, {199, 36, 'N', 199, 36}}},
+    {"SlideFromTL",
+     fxtSlideFromTL,
+     200,
+     100,
+     400,
+     {{0, 0, 'N', 126, 63}, {73, 36, 'N', 199, 99}, {74, 0, 'O', 74, 0}}},
     {"SlideFromBR", fxtSlideFromBR, 200, 100, 400, {{126, 63, 'N', 0, 0}, {125, 63, 'O', 125, 63}}},
     {"SlideToTL", fxtSlideToTL, 200, 100, 400, {{0, 0, 'O', 74, 37}, {126, 0, 'N', 126, 0}}},
-    {"SlideToBR", fxtSlideToBR, 200, 100, 400, {{74, 37, 'O', 0, 0}, {199, 99, 'O', 125, 62}, {73, 99, 'N', 73, 99}}},
+    {"SlideToBR",
+     fxtSlideToBR,
+     200,
+     100,
+     400,
+     {{74, 37, 'O', 0, 0}, {199, 99, 'O', 125, 62}, {73, 99, 'N', 73, 99}}},
     {"ImpShrinkBR", fxtImpShrinkBR, 200, 100, 400, {{74, 37, 'O', 0, 0}, {73, 50, 'N', 73, 50}}},
-    {"ExpStretchTL", fxtExpStretchTL, 200, 100, 400, {{0, 0, 'N', 1, 1}, {73, 36, 'N', 198, 98}, {74, 0, 'O', 74, 0}}},
+    {"ExpStretchTL",
+     fxtExpStretchTL,
+     200,
+     100,
+     400,
+     {{0, 0, 'N', 1, 1}, {73, 36, 'N', 198, 98}, {74, 0, 'O', 74, 0}}},
     // 160 x 160: cells of 21, p = 21 at half time; the left and up strips fill their cells to
     // the last column and row.
-    {"CheckRightHalf", fxtCheckRight, 160, 160, 400,
-     {{21, 0, 'N', 21, 0}, {41, 20, 'N', 41, 20}, {20, 0, 'O', 20, 0}, {0, 21, 'N', 0, 21}, {21, 21, 'O', 21, 21}}},
+    {"CheckRightHalf",
+     fxtCheckRight,
+     160,
+     160,
+     400,
+     {{21, 0, 'N', 21, 0},
+      {41, 20, 'N', 41, 20},
+      {20, 0, 'O', 20, 0},
+      {0, 21, 'N', 0, 21},
+      {21, 21, 'O', 21, 21}}},
     {"CheckRightLater", fxtCheckRight, 160, 160, 600, {{51, 0, 'N', 51, 0}, {52, 0, 'O', 52, 0}}},
-    {"CheckLeftHalf", fxtCheckLeft, 160, 160, 400,
-     {{21, 0, 'N', 21, 0}, {41, 0, 'N', 41, 0}, {20, 0, 'O', 20, 0}, {0, 21, 'N', 0, 21}, {21, 21, 'O', 21, 21}}},
-    {"CheckUpHalf", fxtCheckUp, 160, 160, 400,
+    {"CheckLeftHalf",
+     fxtCheckLeft,
+     160,
+     160,
+     400,
+     {{21, 0, 'N', 21, 0},
+      {41, 0, 'N', 41, 0},
+      {20, 0, 'O', 20, 0},
+      {0, 21, 'N', 0, 21},
+      {21, 21, 'O', 21, 21}}},
+    {"CheckUpHalf",
+     fxtCheckUp,
+     160,
+     160,
+     400,
      {{21, 0, 'N', 21, 0}, {21, 20, 'N', 21, 20}, {20, 20, 'O', 20, 20}, {0, 41, 'N', 0, 41}}},
-    {"CheckDownHalf", fxtCheckDown, 160, 160, 400, {{21, 0, 'N', 21, 0}, {21, 20, 'N', 21, 20}, {20, 20, 'O', 20, 20}}},
-    {"HorzInterlace", fxtHorzInterlace, 200, 100, 400,
+    {"CheckDownHalf",
+     fxtCheckDown,
+     160,
+     160,
+     400,
+     {{21, 0, 'N', 21, 0}, {21, 20, 'N', 21, 20}, {20, 20, 'O', 20, 20}}},
+    {"HorzInterlace",
+     fxtHorzInterlace,
+     200,
+     100,
+     400,
      {{99, 0, 'N', 99, 0}, {100, 0, 'O', 100, 0}, {100, 1, 'N', 100, 1}, {99, 1, 'O', 99, 1}}},
-    {"VertInterlace", fxtVertInterlace, 200, 100, 400,
+    {"VertInterlace",
+     fxtVertInterlace,
+     200,
+     100,
+     400,
      {{0, 49, 'N', 0, 49}, {0, 50, 'O', 0, 50}, {1, 50, 'N', 1, 50}, {1, 49, 'O', 1, 49}}},
     // Steps of 16 px lag; six steps drawn at p = 100.
-    {"StepWipeLeft", fxtStepWipeLeft, 200, 100, 400,
-     {{99, 0, 'N', 99, 0}, {100, 0, 'O', 100, 0}, {19, 45, 'N', 19, 45}, {20, 45, 'O', 20, 45}, {0, 55, 'O', 0, 55}}},
-    {"StepWipeLeftRetiring", fxtStepWipeLeft, 200, 100, 1200,
+    {"StepWipeLeft",
+     fxtStepWipeLeft,
+     200,
+     100,
+     400,
+     {{99, 0, 'N', 99, 0},
+      {100, 0, 'O', 100, 0},
+      {19, 45, 'N', 19, 45},
+      {20, 45, 'O', 20, 45},
+      {0, 55, 'O', 0, 55}}},
+    {"StepWipeLeftRetiring",
+     fxtStepWipeLeft,
+     200,
+     100,
+     1200,
      {{199, 45, 'N', 199, 45}, {123, 99, 'N', 123, 99}, {124, 99, 'O', 124, 99}}},
-    {"HorzStepsClose", fxtHorzStepsClose, 200, 100, 400,
+    {"HorzStepsClose",
+     fxtHorzStepsClose,
+     200,
+     100,
+     400,
      {{99, 0, 'N', 99, 0}, {100, 0, 'O', 100, 0}, {100, 99, 'N', 100, 99}, {99, 99, 'O', 99, 99}}},
     // Bands of 1000 px/s; band 0 is done after 100 ms, band 1 starts at 110 ms.
     {"SnakeLeftFirstBand", fxtSnakeLeft, 200, 100, 50, {{0, 50, 'N', 0, 50}, {0, 49, 'O', 0, 49}}},
-    {"SnakeLeftSecondBand", fxtSnakeLeft, 200, 100, 150,
+    {"SnakeLeftSecondBand",
+     fxtSnakeLeft,
+     200,
+     100,
+     150,
      {{0, 0, 'N', 0, 0}, {30, 39, 'N', 30, 39}, {30, 40, 'O', 30, 40}, {60, 99, 'O', 60, 99}}},
     {"SnakeBottomFirstBand", fxtSnakeBottom, 200, 100, 50, {{99, 90, 'N', 99, 90}, {100, 90, 'O', 100, 90}}},
-    {"SnakeBottomSecondBand", fxtSnakeBottom, 200, 100, 150, {{120, 80, 'N', 120, 80}, {119, 80, 'O', 119, 80}}},
-    {"PeelFromLeft", fxtPeelFromLeft, 200, 100, 200,
+    {"SnakeBottomSecondBand",
+     fxtSnakeBottom,
+     200,
+     100,
+     150,
+     {{120, 80, 'N', 120, 80}, {119, 80, 'O', 119, 80}}},
+    {"PeelFromLeft",
+     fxtPeelFromLeft,
+     200,
+     100,
+     200,
      {{50, 10, 'O', 49, 10}, {99, 10, 'O', 0, 10}, {49, 10, 'N', 49, 10}, {100, 10, 'O', 100, 10}}},
-    {"ScrapeOffBottom", fxtScrapeOffBottom, 200, 100, 400,
+    {"ScrapeOffBottom",
+     fxtScrapeOffBottom,
+     200,
+     100,
+     400,
      {{10, 0, 'O', 10, 99}, {10, 49, 'O', 10, 50}, {10, 50, 'N', 10, 0}, {10, 99, 'N', 10, 49}}},
-    {"RollOnLeftComingIn", fxtRollOnLeft, 200, 100, 200, {{0, 10, 'N', 99, 10}, {49, 10, 'N', 50, 10}, {50, 10, 'O', 50, 10}}},
-    {"RollOnLeftRolling", fxtRollOnLeft, 200, 100, 600,
-     {{100, 10, 'N', 199, 10}, {149, 10, 'N', 150, 10}, {99, 10, 'N', 99, 10}, {0, 10, 'N', 0, 10}, {150, 10, 'O', 150, 10}}},
-    {"RollOnRightComingIn", fxtRollOnRight, 200, 100, 200, {{150, 10, 'N', 149, 10}, {199, 10, 'N', 100, 10}, {149, 10, 'O', 149, 10}}},
-    {"RollOnRightRolling", fxtRollOnRight, 200, 100, 600,
+    {"RollOnLeftComingIn",
+     fxtRollOnLeft,
+     200,
+     100,
+     200,
+     {{0, 10, 'N', 99, 10}, {49, 10, 'N', 50, 10}, {50, 10, 'O', 50, 10}}},
+    {"RollOnLeftRolling",
+     fxtRollOnLeft,
+     200,
+     100,
+     600,
+     {{100, 10, 'N', 199, 10},
+      {149, 10, 'N', 150, 10},
+      {99, 10, 'N', 99, 10},
+      {0, 10, 'N', 0, 10},
+      {150, 10, 'O', 150, 10}}},
+    {"RollOnRightComingIn",
+     fxtRollOnRight,
+     200,
+     100,
+     200,
+     {{150, 10, 'N', 149, 10}, {199, 10, 'N', 100, 10}, {149, 10, 'O', 149, 10}}},
+    {"RollOnRightRolling",
+     fxtRollOnRight,
+     200,
+     100,
+     600,
      {{106, 10, 'N', 106, 10}, {150, 10, 'N', 150, 10}, {199, 10, 'N', 199, 10}, {49, 10, 'O', 49, 10}}},
-    {"RotateFromLeft", fxtRotateFromLeft, 200, 100, 400, {{0, 10, 'N', 1, 10}, {99, 10, 'N', 199, 10}, {100, 10, 'O', 100, 10}}},
+    {"RotateFromLeft",
+     fxtRotateFromLeft,
+     200,
+     100,
+     400,
+     {{0, 10, 'N', 1, 10}, {99, 10, 'N', 199, 10}, {100, 10, 'O', 100, 10}}},
     {"RotateToRight", fxtRotateToRight, 200, 100, 400, {{100, 10, 'O', 1, 10}, {99, 10, 'N', 99, 10}}},
-    {"RotateInHorz", fxtRotateInHorz, 200, 100, 400, {{50, 10, 'N', 1, 10}, {149, 10, 'N', 199, 10}, {49, 10, 'O', 49, 10}}},
-    {"RotateOutVert", fxtRotateOutVert, 200, 100, 400, {{10, 25, 'O', 10, 1}, {10, 24, 'N', 10, 24}, {10, 75, 'N', 10, 75}}},
+    {"RotateInHorz",
+     fxtRotateInHorz,
+     200,
+     100,
+     400,
+     {{50, 10, 'N', 1, 10}, {149, 10, 'N', 199, 10}, {49, 10, 'O', 49, 10}}},
+    {"RotateOutVert",
+     fxtRotateOutVert,
+     200,
+     100,
+     400,
+     {{10, 25, 'O', 10, 1}, {10, 24, 'N', 10, 24}, {10, 75, 'N', 10, 75}}},
     {"UnfoldLeft", fxtUnfoldLeft, 200, 100, 400, {{100, 10, 'O', 0, 10}, {99, 10, 'N', 199, 10}}},
-    {"UnfoldVert", fxtUnfoldVert, 200, 100, 400, {{10, 0, 'O', 10, 25}, {10, 75, 'O', 10, 50}, {10, 25, 'N', 10, 1}}},
-    {"FoldHorz", fxtFoldHorz, 200, 100, 400,
+    {"UnfoldVert",
+     fxtUnfoldVert,
+     200,
+     100,
+     400,
+     {{10, 0, 'O', 10, 25}, {10, 75, 'O', 10, 50}, {10, 25, 'N', 10, 1}}},
+    {"FoldHorz",
+     fxtFoldHorz,
+     200,
+     100,
+     400,
      {{0, 10, 'N', 50, 10}, {150, 10, 'N', 100, 10}, {50, 10, 'O', 1, 10}, {149, 10, 'O', 199, 10}}},
     {"FoldBottom", fxtFoldBottom, 200, 100, 400, {{10, 0, 'N', 10, 50}, {10, 50, 'O', 10, 1}}},
     // The second side starts at the centre column.
-    {"RotSidesInHorz", fxtRotSidesInHorz, 200, 100, 400,
-     {{0, 10, 'N', 1, 10}, {49, 10, 'N', 99, 10}, {150, 10, 'N', 101, 10}, {199, 10, 'N', 199, 10}, {100, 10, 'O', 100, 10}}},
-    {"RotSidesOutHorz", fxtRotSidesOutHorz, 200, 100, 400,
-     {{0, 10, 'O', 1, 10}, {49, 10, 'O', 99, 10}, {150, 10, 'O', 101, 10}, {50, 10, 'N', 50, 10}, {149, 10, 'N', 149, 10}}},
-    {"RotSidesInVert", fxtRotSidesInVert, 200, 100, 400, {{10, 0, 'N', 10, 1}, {10, 75, 'N', 10, 51}, {10, 50, 'O', 10, 50}}},
+    {"RotSidesInHorz",
+     fxtRotSidesInHorz,
+     200,
+     100,
+     400,
+     {{0, 10, 'N', 1, 10},
+      {49, 10, 'N', 99, 10},
+      {150, 10, 'N', 101, 10},
+      {199, 10, 'N', 199, 10},
+      {100, 10, 'O', 100, 10}}},
+    {"RotSidesOutHorz",
+     fxtRotSidesOutHorz,
+     200,
+     100,
+     400,
+     {{0, 10, 'O', 1, 10},
+      {49, 10, 'O', 99, 10},
+      {150, 10, 'O', 101, 10},
+      {50, 10, 'N', 50, 10},
+      {149, 10, 'N', 149, 10}}},
+    {"RotSidesInVert",
+     fxtRotSidesInVert,
+     200,
+     100,
+     400,
+     {{10, 0, 'N', 10, 1}, {10, 75, 'N', 10, 51}, {10, 50, 'O', 10, 50}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectGeometry, ::testing::ValuesIn(kGeometry),
-                         [](const ::testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GeometryCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
-}  // namespace
+} // namespace

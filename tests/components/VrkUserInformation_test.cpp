@@ -37,8 +37,8 @@ protected:
 
     static QStringList Values(const TVrkUserInformation &info)
     {
-        return {info.Username(), info.AppDataDir(), info.CommonAppDataDir(), info.WinDir(), info.MyDocuments(),
-                info.MyPictures()};
+        return {info.Username(), info.AppDataDir(),  info.CommonAppDataDir(),
+                info.WinDir(),   info.MyDocuments(), info.MyPictures()};
     }
 
     QMap<QByteArray, QByteArray> saved;
@@ -123,14 +123,11 @@ struct ConfigCase {
     const char *name;
     const char *configHome; // relative to the test's home when it starts with "@"
     const char *configDirs;
-    const char *appData;    // expected, "@" for the test's home
+    const char *appData; // expected, "@" for the test's home
     const char *commonAppData;
 };
 
-void PrintTo(const ConfigCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ConfigCase &c, std::ostream *out) { *out << c.name; }
 
 class RelativeXdgEntries : public UserInformation, public ::testing::WithParamInterface<ConfigCase> {
 protected:

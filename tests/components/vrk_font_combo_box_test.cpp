@@ -64,8 +64,8 @@ TEST(FontEnumeration, ReportsEachFixtureFaceWithItsFacts)
     const std::vector<TVrkEnumFace> faces = EnumScreenFonts(DEFAULT_CHARSET);
     for (const Expected &face : expected) {
         SCOPED_TRACE(face.name.toStdString());
-        const auto first = std::find_if(faces.begin(), faces.end(),
-                                        [&](const auto &f) { return f.FaceName == face.name; });
+        const auto first =
+            std::find_if(faces.begin(), faces.end(), [&](const auto &f) { return f.FaceName == face.name; });
         ASSERT_NE(first, faces.end());
         // The first report of a face carries its main character set.
         EXPECT_EQ(first->CharSet, face.charSet);
@@ -84,8 +84,8 @@ TEST(FontEnumeration, DefaultCharsetReportsAFaceOncePerCharacterSet)
     for (const TVrkEnumFace &face : EnumScreenFonts(DEFAULT_CHARSET))
         if (face.FaceName == kSans)
             sans.push_back(face.CharSet);
-    EXPECT_EQ(sans, (std::vector<std::uint8_t>{ANSI_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET,
-                                                MAC_CHARSET, OEM_CHARSET}));
+    EXPECT_EQ(sans, (std::vector<std::uint8_t>{ANSI_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET, MAC_CHARSET,
+                                               OEM_CHARSET}));
 }
 
 TEST(FontEnumeration, PrinterFacesLeaveOutBitmapFonts)
@@ -114,8 +114,7 @@ TEST(FontComboBox, DefaultsListEveryFaceOnceSortedOnceTheWindowExists)
     EXPECT_EQ(options.Device(), fdScreen);
     EXPECT_FALSE(options.ExcludeSymbolFonts());
     EXPECT_FALSE(options.FilterFamilies());
-    EXPECT_EQ(options.Families(),
-              (TVrkFamilySet{ffRoman, ffSwiss, ffModern, ffScript, ffDecorative}));
+    EXPECT_EQ(options.Families(), (TVrkFamilySet{ffRoman, ffSwiss, ffModern, ffScript, ffDecorative}));
     EXPECT_EQ(options.Pitch(), fpAny);
 
     combo.show();
@@ -148,17 +147,13 @@ TEST_P(FontComboCharset, ListsTheFacesThatCoverTheSet)
 INSTANTIATE_TEST_SUITE_P(
     Sets, FontComboCharset,
     testing::Values(CharsetCase{"Default", fcsDEFAULT, kAll},
-                    CharsetCase{"AnsiEveryLatinFace", fcsANSI,
-                                {kSans, kMono, kSerif, kFixed, kScript}},
-                    CharsetCase{"Symbol", fcsSYMBOL, {kSymbol}},
-                    CharsetCase{"Greek", fcsGREEK, {kSans}},
+                    CharsetCase{"AnsiEveryLatinFace", fcsANSI, {kSans, kMono, kSerif, kFixed, kScript}},
+                    CharsetCase{"Symbol", fcsSYMBOL, {kSymbol}}, CharsetCase{"Greek", fcsGREEK, {kSans}},
                     CharsetCase{"Russian", fcsRUSSIAN, {kSans}},
                     CharsetCase{"EastEurope", fcsEASTEUROPE, {kSerif}},
-                    CharsetCase{"Baltic", fcsBALTIC, {kSerif}},
-                    CharsetCase{"Turkish", fcsTURKISH, {kSerif}},
+                    CharsetCase{"Baltic", fcsBALTIC, {kSerif}}, CharsetCase{"Turkish", fcsTURKISH, {kSerif}},
                     CharsetCase{"MacByCodePageBits", fcsMAC, {kSans, kMono, kSerif, kScript}},
-                    CharsetCase{"HebrewNone", fcsHEBREW, {}},
-                    CharsetCase{"ShiftJisNone", fcsSHIFTJIS, {}},
+                    CharsetCase{"HebrewNone", fcsHEBREW, {}}, CharsetCase{"ShiftJisNone", fcsSHIFTJIS, {}},
                     CharsetCase{"HangulNone", fcsHANGUL, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -178,50 +173,52 @@ TEST_P(FontComboFilter, ListsOnlyThePassingFaces)
     EXPECT_EQ(ListedNames(shown.combo), GetParam().listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, FontComboFilter,
-    testing::Values(
-        FilterCase{"ExcludeSymbolFonts",
-                   [](TVrkFontOptions &o) { o.SetExcludeSymbolFonts(true); },
-                   {kSans, kMono, kSerif, kFixed, kScript}},
-        FilterCase{"RomanAndFacesStatingNoFamily",
-                   [](TVrkFontOptions &o) {
-                       o.SetFamilies({ffRoman});
-                       o.SetFilterFamilies(true);
-                   },
-                   {kSerif, kFixed}},
-        FilterCase{"SwissAndModern",
-                   [](TVrkFontOptions &o) {
-                       o.SetFilterFamilies(true);
-                       o.SetFamilies({ffSwiss, ffModern});
-                   },
-                   {kSans, kMono, kFixed}},
-        FilterCase{"ScriptAndDecorative",
-                   [](TVrkFontOptions &o) {
-                       o.SetFilterFamilies(true);
-                       o.SetFamilies({ffScript, ffDecorative});
-                   },
-                   {kFixed, kScript, kSymbol}},
-        FilterCase{"NoFamilyAccepted",
-                   [](TVrkFontOptions &o) {
-                       o.SetFilterFamilies(true);
-                       o.SetFamilies({});
-                   },
-                   {kFixed}},
-        FilterCase{"FixedPitch", [](TVrkFontOptions &o) { o.SetPitch(fpFixed); },
-                   {kMono, kFixed}},
-        FilterCase{"VariablePitch", [](TVrkFontOptions &o) { o.SetPitch(fpVariable); },
-                   {kSans, kSerif, kScript, kSymbol}},
-        FilterCase{"VariablePitchWithoutSymbols",
-                   [](TVrkFontOptions &o) {
-                       o.SetPitch(fpVariable);
-                       o.SetExcludeSymbolFonts(true);
-                   },
-                   {kSans, kSerif, kScript}},
-        FilterCase{"PrinterHasNoBitmapFonts", [](TVrkFontOptions &o) { o.SetDevice(fdPrinter); },
-                   {kSans, kMono, kSerif, kScript, kSymbol}},
-        FilterCase{"BothListsEachFaceOnce", [](TVrkFontOptions &o) { o.SetDevice(fdBoth); }, kAll}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, FontComboFilter,
+                         testing::Values(FilterCase{"ExcludeSymbolFonts",
+                                                    [](TVrkFontOptions &o) { o.SetExcludeSymbolFonts(true); },
+                                                    {kSans, kMono, kSerif, kFixed, kScript}},
+                                         FilterCase{"RomanAndFacesStatingNoFamily",
+                                                    [](TVrkFontOptions &o) {
+                                                        o.SetFamilies({ffRoman});
+                                                        o.SetFilterFamilies(true);
+                                                    },
+                                                    {kSerif, kFixed}},
+                                         FilterCase{"SwissAndModern",
+                                                    [](TVrkFontOptions &o) {
+                                                        o.SetFilterFamilies(true);
+                                                        o.SetFamilies({ffSwiss, ffModern});
+                                                    },
+                                                    {kSans, kMono, kFixed}},
+                                         FilterCase{"ScriptAndDecorative",
+                                                    [](TVrkFontOptions &o) {
+                                                        o.SetFilterFamilies(true);
+                                                        o.SetFamilies({ffScript, ffDecorative});
+                                                    },
+                                                    {kFixed, kScript, kSymbol}},
+                                         FilterCase{"NoFamilyAccepted",
+                                                    [](TVrkFontOptions &o) {
+                                                        o.SetFilterFamilies(true);
+                                                        o.SetFamilies({});
+                                                    },
+                                                    {kFixed}},
+                                         FilterCase{"FixedPitch",
+                                                    [](TVrkFontOptions &o) { o.SetPitch(fpFixed); },
+                                                    {kMono, kFixed}},
+                                         FilterCase{"VariablePitch",
+                                                    [](TVrkFontOptions &o) { o.SetPitch(fpVariable); },
+                                                    {kSans, kSerif, kScript, kSymbol}},
+                                         FilterCase{"VariablePitchWithoutSymbols",
+                                                    [](TVrkFontOptions &o) {
+                                                        o.SetPitch(fpVariable);
+                                                        o.SetExcludeSymbolFonts(true);
+                                                    },
+                                                    {kSans, kSerif, kScript}},
+                                         FilterCase{"PrinterHasNoBitmapFonts",
+                                                    [](TVrkFontOptions &o) { o.SetDevice(fdPrinter); },
+                                                    {kSans, kMono, kSerif, kScript, kSymbol}},
+                                         FilterCase{"BothListsEachFaceOnce",
+                                                    [](TVrkFontOptions &o) { o.SetDevice(fdBoth); }, kAll}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FontComboBox, FamiliesChangeRefillsOnlyWhileTheFilterIsOn)
 {
@@ -526,10 +523,8 @@ TEST_F(FontComboDrawing, UseFontDrawsNamesInTheirFaceAndSymbolNamesInTheControlF
         QString expectedFace;
     };
     const Case cases[] = {
-        {"plain", kSerif, false, true, kSans},
-        {"own face", kSerif, true, true, kSerif},
-        {"own face, mono", kMono, true, true, kMono},
-        {"symbol hidden", kSymbol, true, true, kSans},
+        {"plain", kSerif, false, true, kSans},           {"own face", kSerif, true, true, kSerif},
+        {"own face, mono", kMono, true, true, kMono},    {"symbol hidden", kSymbol, true, true, kSans},
         {"symbol shown", kSymbol, true, false, kSymbol},
     };
     for (const Case &c : cases) {

@@ -117,8 +117,7 @@ TEST(VrkListBox, MarginIsTwiceTheFrameOnEveryPath)
     list.Add("abcd");
     list.Delete(1);
     list.Delete(0);
-    EXPECT_EQ(list.sent, (std::vector<int>{WidthOf(list, "ab") + margin,
-                                           WidthOf(list, "abcd") + margin,
+    EXPECT_EQ(list.sent, (std::vector<int>{WidthOf(list, "ab") + margin, WidthOf(list, "abcd") + margin,
                                            WidthOf(list, "ab") + margin, margin}));
 }
 
@@ -215,8 +214,7 @@ TEST(VrkListBox, ExtentBecomesTheScrollRange)
     list.Add(kWide);
     QApplication::processEvents();
     ASSERT_GT(list.HorizontalExtent(), list.viewport()->width());
-    EXPECT_EQ(list.horizontalScrollBar()->maximum(),
-              list.HorizontalExtent() - list.viewport()->width());
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), list.HorizontalExtent() - list.viewport()->width());
     list.Clear();
     QApplication::processEvents();
     EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
@@ -227,8 +225,8 @@ namespace {
 struct HintRow {
     const char *name;
     bool checkList;
-    bool wide;         // text wider than the client area
-    bool withinCheck;  // text fits the client area but not beside the tick box
+    bool wide;        // text wider than the client area
+    bool withinCheck; // text fits the client area but not beside the tick box
     bool expectHint;
 };
 
@@ -367,14 +365,13 @@ TEST_P(InvertSelection, SelectsExactlyTheOthers)
     EXPECT_EQ(SelectedOf(list), row.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VrkListBoxes, InvertSelection,
-    ::testing::Values(SelectionRow{"some", true, {1, 2, 4}, {0, 3, 5}},
-                      SelectionRow{"none", true, {}, {0, 1, 2, 3, 4, 5}},
-                      SelectionRow{"all", true, {0, 1, 2, 3, 4, 5}, {}},
-                      SelectionRow{"ends", true, {0, 5}, {1, 2, 3, 4}},
-                      SelectionRow{"single_select_untouched", false, {2}, {2}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(VrkListBoxes, InvertSelection,
+                         ::testing::Values(SelectionRow{"some", true, {1, 2, 4}, {0, 3, 5}},
+                                           SelectionRow{"none", true, {}, {0, 1, 2, 3, 4, 5}},
+                                           SelectionRow{"all", true, {0, 1, 2, 3, 4, 5}, {}},
+                                           SelectionRow{"ends", true, {0, 5}, {1, 2, 3, 4}},
+                                           SelectionRow{"single_select_untouched", false, {2}, {2}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VrkListBox, SelectAllAndUnselectAllNeedAMultiSelectList)
 {
@@ -471,13 +468,12 @@ TEST_P(MoveItem, KeepsTickAndSelection)
     EXPECT_EQ(list.ItemIndex(), row.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VrkListBoxes, MoveItem,
-    ::testing::Values(MoveRow{"down", 1, 3, {"a", "c", "d", "b", "e"}},
-                      MoveRow{"up", 3, 0, {"d", "a", "b", "c", "e"}},
-                      MoveRow{"to_end", 0, 4, {"b", "c", "d", "e", "a"}},
-                      MoveRow{"onto_itself", 2, 2, {"a", "b", "c", "d", "e"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(VrkListBoxes, MoveItem,
+                         ::testing::Values(MoveRow{"down", 1, 3, {"a", "c", "d", "b", "e"}},
+                                           MoveRow{"up", 3, 0, {"d", "a", "b", "c", "e"}},
+                                           MoveRow{"to_end", 0, 4, {"b", "c", "d", "e", "a"}},
+                                           MoveRow{"onto_itself", 2, 2, {"a", "b", "c", "d", "e"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VrkCheckListBox, RebuildInsideABracketResetsTheViewOnce)
 {

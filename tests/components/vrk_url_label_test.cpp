@@ -107,7 +107,8 @@ TEST_F(UrlLabel, RelativeFileNamesOpenTheLocalFile)
         events_.clear();
         label_.SetURL(row.target);
         QTest::mouseClick(&label_, Qt::LeftButton);
-        EXPECT_EQ(events_, (std::vector<std::string>{"click", "open " + row.expected.toString().toStdString()}))
+        EXPECT_EQ(events_,
+                  (std::vector<std::string>{"click", "open " + row.expected.toString().toStdString()}))
             << row.target;
     }
 }

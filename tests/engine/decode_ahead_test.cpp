@@ -111,17 +111,21 @@ time_t ModifiedSeconds(const std::string &path)
 
 const ChangeCase kChanges[] = {
     {"Unchanged", [](const std::string &) {}, true},
-    {"Rewritten", [](const std::string &path) {
+    {"Rewritten",
+     [](const std::string &path) {
          const Bitmap wider(MakeQuarters(64, 32));
          SavePng(wider.get(), path);
-     }, false},
+     },
+     false},
     {"OnlyTouched", [](const std::string &path) { SetModified(path, ModifiedSeconds(path) + 60); }, false},
-    {"SameBytesUnderANewInode", [](const std::string &path) {
+    {"SameBytesUnderANewInode",
+     [](const std::string &path) {
          const std::string copy = path + ".new";
          WriteFile(copy, ReadFile(path));
          SetModified(copy, ModifiedSeconds(path));
          std::filesystem::rename(copy, path);
-     }, false},
+     },
+     false},
     {"Removed", [](const std::string &path) { std::filesystem::remove(path); }, false},
 };
 
@@ -131,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, AheadChange, ::testing::ValuesIn(kChanges),
 TEST_F(Ahead, DepthBoundsWhatIsHeldAndTakingMakesRoom)
 {
     DecodeAhead ahead(PictureDecoder::DefaultDecoderPath(), 2);
-    const std::string now = Picture("now.png"), a = Picture("a.png"), b = Picture("b.png"), c = Picture("c.png");
+    const std::string now = Picture("now.png"), a = Picture("a.png"), b = Picture("b.png"),
+                      c = Picture("c.png");
     ahead.Expect({now, a, b, c});
     WaitDecoded(ahead, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // room for a wrong third one

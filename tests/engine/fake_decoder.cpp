@@ -23,7 +23,8 @@ namespace {
 int Memfd(const std::string &bytes, off_t size, bool seal)
 {
     const int fd = memfd_create("fake", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (ftruncate(fd, size) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    if (ftruncate(fd, size) != 0
+        || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
         _exit(2);
     if (seal)
         fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK);
@@ -132,8 +133,8 @@ int main()
         const ssize_t received = recv(kSocketFd, request.data(), request.size(), 0);
         if (received < static_cast<ssize_t>(sizeof(Request)))
             return 0;
-        const std::string path(request.data() + sizeof(Request), static_cast<std::size_t>(received) - sizeof(Request));
+        const std::string path(request.data() + sizeof(Request),
+                               static_cast<std::size_t>(received) - sizeof(Request));
         Answer(path);
-
     }
 }

@@ -114,7 +114,8 @@ TEST_F(HtmlWriterTest, OnePictureHasOnlyTheIndexLink)
     const std::string page = ReadFile(Path("page_a.html"));
     EXPECT_EQ(Between(page, "<ul id=\"pgx_navigation\">\r\n", "</ul>"),
               "<li class=\"left\"><a href=\"index.html\">Index</a></li>\r\n");
-    EXPECT_EQ(Between(page, "<ul id=\"pgx_navlist\">\r\n", "</ul>"), "<li><a href=\"page_a.html\">0</a></li>\r\n");
+    EXPECT_EQ(Between(page, "<ul id=\"pgx_navlist\">\r\n", "</ul>"),
+              "<li><a href=\"page_a.html\">0</a></li>\r\n");
 }
 
 TEST_F(HtmlWriterTest, NothingPublishedGivesHeadingOnly)
@@ -176,7 +177,8 @@ TEST_P(HtmlWriterBlockedPage, IsNotLinkedAndTheOthersLinkPastIt)
                                                  Published("c.jpg", 1, 1, 1, 1)};
     {
         GalvHtmlWriter writer(Path("index.html"));
-        EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int); // still reported
+        EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100),
+                     int); // still reported
     }
     const std::string index = ReadFile(Path("index.html"));
     EXPECT_EQ(Hrefs(index), (std::vector<std::string>{"page_a.html", "page_c.html"}));
@@ -202,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HtmlWriterTest, PageThatCannotBeWrittenIsReportedAfterTheRest)
 {
     std::filesystem::create_directory(Path("page_b.html")); // the page's name is taken by a folder
-    const std::vector<PictureRecordPtr> pictures{Published("a.jpg", 1, 1, 1, 1), Published("b.jpg", 1, 1, 1, 1),
-                                                 Published("c.jpg", 1, 1, 1, 1)};
+    const std::vector<PictureRecordPtr> pictures{
+        Published("a.jpg", 1, 1, 1, 1), Published("b.jpg", 1, 1, 1, 1), Published("c.jpg", 1, 1, 1, 1)};
     {
         GalvHtmlWriter writer(Path("index.html"));
         EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int);
@@ -250,15 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"markup_and_quotes", "<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
                       TextCase{"apostrophe_and_backslash_kept", "it's a\\b", "it's a\\b"},
                       TextCase{"latin1_as_single_bytes", "\xC3\xA9t\xC3\xA9 \xC3\xBF", "\xE9t\xE9 \xFF"},
-                      TextCase{"euro_beyond_latin1", "\xE2\x82\xAC" "5", "&#8364;5"},
+                      TextCase{"euro_beyond_latin1",
+                               "\xE2\x82\xAC"
+                               "5",
+                               "&#8364;5"},
                       TextCase{"beyond_basic_plane", "\xF0\x9F\x98\x80", "&#128512;"},
                       TextCase{"stray_byte_kept_as_latin1", "caf\xE9", "caf\xE9"},
                       TextCase{"cut_sequence_read_as_windows1252", "x\xE2\x82", "x\xE2&#8218;"},
                       TextCase{"stray_quotes_and_dash_read_as_windows1252", "\x93Hi\x94 \x96 \x80",
                                "&#8220;Hi&#8221; &#8211; &#8364;"},
                       TextCase{"unassigned_windows1252_byte_replaced", "a\x81", "a&#65533;"},
-                      TextCase{"c0_controls_and_delete_left_out", "a\x01" "b\x07" "c\x1B" "d\x7F" "e\x0C", "abcde"},
-                      TextCase{"c1_controls_left_out", "a\xC2\x80" "b\xC2\x9F", "ab"},
+                      TextCase{"c0_controls_and_delete_left_out",
+                               "a\x01"
+                               "b\x07"
+                               "c\x1B"
+                               "d\x7F"
+                               "e\x0C",
+                               "abcde"},
+                      TextCase{"c1_controls_left_out",
+                               "a\xC2\x80"
+                               "b\xC2\x9F",
+                               "ab"},
                       TextCase{"tab_kept", "a\tb", "a\tb"},
                       TextCase{"line_feed_becomes_crlf", "a\nb", "a\r\nb"},
                       TextCase{"crlf_becomes_cr_cr_lf", "a\r\nb", "a\r\r\nb"}),
@@ -304,7 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"autodetect_falls_to_exif", mdAutodetect, {"", "", "e", "i", "u", ""}, "e", "e"},
         CaptionCase{"autodetect_falls_to_iptc", mdAutodetect, {"", "", "", "i", "u", ""}, "i", "i"},
         CaptionCase{"autodetect_finds_nothing", mdAutodetect, {"", "", "", "", "u", ""}, "", "<none>"},
-        CaptionCase{"unknown_type_shows_nothing", static_cast<MetadataType>(9), {"", "c", "", "", "", ""}, "",
+        CaptionCase{"unknown_type_shows_nothing",
+                    static_cast<MetadataType>(9),
+                    {"", "c", "", "", "", ""},
+                    "",
                     "<none>"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -328,8 +345,14 @@ std::string FollowLink(const std::string &pagePath, const std::string &href)
 TEST_F(HtmlWriterTest, LinksReachFilesWithAnyName)
 {
     // Names on disk are UTF-8 bytes; the writer makes each page under its own name.
-    const std::vector<std::string> names{"\xC3\xA9t\xC3\xA9.jpg", "\xE2\x82\xAC" "uro.jpg", "a#1.jpg",
-                                         "50%.jpg", "why?.jpg", "two words & more.jpg", "back\\slash.jpg",
+    const std::vector<std::string> names{"\xC3\xA9t\xC3\xA9.jpg",
+                                         "\xE2\x82\xAC"
+                                         "uro.jpg",
+                                         "a#1.jpg",
+                                         "50%.jpg",
+                                         "why?.jpg",
+                                         "two words & more.jpg",
+                                         "back\\slash.jpg",
                                          "tab\tand\x7F.jpg"};
     std::vector<PictureRecordPtr> pictures;
     for (const auto &name : names)

@@ -30,7 +30,10 @@ using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 class PictureFiles : public ::testing::Test {
 protected:
-    std::string Path(const std::string &name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string &name) const
+    {
+        return folder.filePath(QString::fromStdString(name)).toStdString();
+    }
 
     std::string Write(const std::string &name, const std::string &bytes) const
     {
@@ -102,7 +105,8 @@ TEST_F(PictureFiles, OrientationNotStoredAsShortIsIgnored)
 
 TEST_F(PictureFiles, ExifWithoutOrientationLoadsUnchanged)
 {
-    const Bitmap bitmap(LoadImageFile(QuartersWithExif("d.jpg", {{0x010E, 2, 5, std::string("Bay\0", 4) + '\0'}}).c_str()));
+    const Bitmap bitmap(
+        LoadImageFile(QuartersWithExif("d.jpg", {{0x010E, 2, 5, std::string("Bay\0", 4) + '\0'}}).c_str()));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(Quarters(bitmap.get()), "RGBW");
 }
@@ -110,7 +114,8 @@ TEST_F(PictureFiles, ExifWithoutOrientationLoadsUnchanged)
 TEST_F(PictureFiles, FullSizePictureTurnedBySixSwapsItsSides)
 {
     const Bitmap big(MakeQuarters(4000, 3000));
-    const std::string path = Write("big.jpg", WithExif(JpegBytes(big.get(), Path("s.jpg")), TiffBlock({OrientationEntry(6)})));
+    const std::string path =
+        Write("big.jpg", WithExif(JpegBytes(big.get(), Path("s.jpg")), TiffBlock({OrientationEntry(6)})));
     const Bitmap bitmap(LoadImageFile(path.c_str()));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(FreeImage_GetWidth(bitmap.get()), 3000u);
@@ -156,8 +161,10 @@ TEST(Captions, SurviveWithTheirTextInUtf8)
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_COMMENTS, "Comment"), "Beach at dawn");
     EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_EXIF_MAIN, "ImageDescription"),
-              "Sunrise \xC3\xBC" "ber the bay");
-    EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_IPTC, "Caption-Abstract"), "Caf\xC3\xA9 at noon");
+              "Sunrise \xC3\xBC"
+              "ber the bay");
+    EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_IPTC, "Caption-Abstract"),
+              "Caf\xC3\xA9 at noon");
     // Only the three captions came across, one per model.
     EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, bitmap.get()), 1u);
     EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, bitmap.get()), 1u);
@@ -174,9 +181,11 @@ TEST(Captions, WithoutUtf8AreReadAsWindows1252)
     const Bitmap bitmap(LoadImageFile(GALVIZER_TEST_DATA "/captions-cp1252-16x12.jpg"));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_IPTC, "Caption-Abstract"),
-              "\xE2\x80\x9CHarbour\xE2\x80\x9D \xE2\x80\x93 noon \xE2\x82\xAC" "5");
+              "\xE2\x80\x9CHarbour\xE2\x80\x9D \xE2\x80\x93 noon \xE2\x82\xAC"
+              "5");
     EXPECT_EQ(PictureLibrary::ReadCaptionTag(bitmap.get(), FIMD_COMMENTS, "Comment"),
-              "\xE2\x80\x9C" "Beach\xE2\x80\x9D \xE2\x80\x93 dawn");
+              "\xE2\x80\x9C"
+              "Beach\xE2\x80\x9D \xE2\x80\x93 dawn");
 }
 
 TEST_F(PictureFiles, PictureWithoutCaptionsHasNoMetadata)
@@ -202,13 +211,15 @@ TEST(ToUtf8, KeepsUtf8AndReadsTheRestAsWindows1252)
     EXPECT_EQ(PictureLibrary::ToUtf8("plain"), "plain");
     EXPECT_EQ(PictureLibrary::ToUtf8("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(PictureLibrary::ToUtf8("\xE9t\xE9"), "\xC3\xA9t\xC3\xA9");
-    EXPECT_EQ(PictureLibrary::ToUtf8("\xC3"), "\xC3\x83");                 // cut sequence
-    EXPECT_EQ(PictureLibrary::ToUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");     // overlong "/"
+    EXPECT_EQ(PictureLibrary::ToUtf8("\xC3"), "\xC3\x83");                             // cut sequence
+    EXPECT_EQ(PictureLibrary::ToUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");                 // overlong "/"
     EXPECT_EQ(PictureLibrary::ToUtf8("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xE2\x82\xAC"); // surrogate
-    EXPECT_EQ(PictureLibrary::ToUtf8("\xF0\x9F\x93\xB7"), "\xF0\x9F\x93\xB7");    // camera emoji
+    EXPECT_EQ(PictureLibrary::ToUtf8("\xF0\x9F\x93\xB7"), "\xF0\x9F\x93\xB7");         // camera emoji
     // Quotes, dashes and the euro sign, not C1 controls; the unassigned 0x81 is a replacement character.
-    EXPECT_EQ(PictureLibrary::ToUtf8("\x93" "A\x94 \x96 \x97 \x85 \x80 \x81 \x9F"),
-              "\xE2\x80\x9C" "A\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x94 \xE2\x80\xA6 \xE2\x82\xAC \xEF\xBF\xBD \xC5\xB8");
+    EXPECT_EQ(PictureLibrary::ToUtf8("\x93"
+                                     "A\x94 \x96 \x97 \x85 \x80 \x81 \x9F"),
+              "\xE2\x80\x9C"
+              "A\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x94 \xE2\x80\xA6 \xE2\x82\xAC \xEF\xBF\xBD \xC5\xB8");
 }
 
 // --- formats and damaged files -----------------------------------------------------------------
@@ -223,7 +234,7 @@ TEST_F(PictureFiles, FormatFromContentsElseFromTheName)
 
     // A footer-less TGA whose colour map fields fail the library's content test, 2 x 1 red.
     const std::string tga = std::string("\0\x01\x02\0\0\0\0\x18\0\0\0\0\x02\0\x01\0\x18\0", 18)
-                          + std::string("\0\0\xFF\0\0\xFF", 6);
+                            + std::string("\0\0\xFF\0\0\xFF", 6);
     ASSERT_EQ(FreeImage_GetFileType(Write("odd.tga", tga).c_str(), 0), FIF_UNKNOWN);
     const Bitmap byName(LoadImageFile(Path("odd.tga").c_str()));
     ASSERT_TRUE(byName);
@@ -264,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDamaged), [](const
 TEST_F(PictureFiles, RefusedFormatWouldLoadInProcess)
 {
     // Shows that the XBM row above is refused by the program, not by the library.
-    const std::string path = Write("bits.xbm", "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01 };\n");
+    const std::string path =
+        Write("bits.xbm", "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01 };\n");
     const Bitmap direct(FreeImage_Load(FIF_XBM, path.c_str(), 0));
     EXPECT_TRUE(direct);
 }
@@ -305,7 +317,8 @@ TEST_F(PictureFiles, ExifIfdPastItsEndCrashesTheLibraryInProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Bitmap quarters(MakeQuarters(8, 8));
-    const std::string path = Write("exif-ifd-past-end.jpg", ExifIfdPastItsEnd(JpegBytes(quarters.get(), Path("s.jpg"))));
+    const std::string path =
+        Write("exif-ifd-past-end.jpg", ExifIfdPastItsEnd(JpegBytes(quarters.get(), Path("s.jpg"))));
     EXPECT_EXIT(FreeImage_Load(FIF_JPEG, path.c_str(), 0), ::testing::KilledBySignal(SIGSEGV), "");
 }
 
@@ -344,12 +357,15 @@ TEST_P(Bomb, RefusedBeforeItsPixelsAreAllocated)
     EXPECT_EQ(LoadImageFile(path.c_str()), nullptr);
 }
 
-std::string GifHeader(std::uint16_t screenWidth, std::uint16_t screenHeight, std::uint16_t width, std::uint16_t height)
+std::string GifHeader(std::uint16_t screenWidth, std::uint16_t screenHeight, std::uint16_t width,
+                      std::uint16_t height)
 {
-    const auto le = [](std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    const auto le = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
     return "GIF89a" + le(screenWidth) + le(screenHeight) + std::string("\x80\0\0", 3) + std::string(6, '\0')
-         + std::string("\x21\xF9\x04\0\0\0\0\0", 8) // a graphic control extension before the frame
-         + "\x2C" + le(0) + le(0) + le(width) + le(height) + std::string("\0\x02\x02\x4C\x01\0\x3B", 7);
+           + std::string("\x21\xF9\x04\0\0\0\0\0", 8) // a graphic control extension before the frame
+           + "\x2C" + le(0) + le(0) + le(width) + le(height) + std::string("\0\x02\x02\x4C\x01\0\x3B", 7);
 }
 
 const BombCase kBombs[] = {
@@ -365,19 +381,22 @@ const BombCase kBombs[] = {
     {"png_rgba16_14142", PngRgba16(14142, 14142)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Claims, Bomb, ::testing::ValuesIn(kBombs), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Claims, Bomb, ::testing::ValuesIn(kBombs),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PictureFiles, TenGigabyteClaimIsNull)
 {
     // Only through the decoder: were the check to fail, this process would not survive it.
-    EXPECT_EQ(LoadImageFile(Write("bomb.bmp", Bmp(60000, 60000, 24, 0, std::string(64, '\0'))).c_str()), nullptr);
+    EXPECT_EQ(LoadImageFile(Write("bomb.bmp", Bmp(60000, 60000, 24, 0, std::string(64, '\0'))).c_str()),
+              nullptr);
     EXPECT_EQ(LoadImageFile(Write("bomb.gif", GifHeader(10, 10, 65535, 65535)).c_str()), nullptr);
 }
 
 TEST_F(PictureFiles, PictureOfExactlyTheLimitLoads)
 {
     // 20000 x 10000 = 200 megapixels at 1 bit: 25 MB of rows of 2500 bytes.
-    const Bitmap bitmap(LoadImageFile(Write("limit.bmp", Bmp(20000, 10000, 1, 0, std::string(2500u * 10000u, '\0'))).c_str()));
+    const Bitmap bitmap(LoadImageFile(
+        Write("limit.bmp", Bmp(20000, 10000, 1, 0, std::string(2500u * 10000u, '\0'))).c_str()));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(FreeImage_GetWidth(bitmap.get()), 20000u);
     EXPECT_EQ(FreeImage_GetBPP(bitmap.get()), 1u);
@@ -451,24 +470,28 @@ TEST_P(WideSamples, ArriveAsEightBitsPerChannel)
 }
 
 // A one-pixel TIFF whose strip, the samples, lies right after the header, at offset 8.
-std::string OnePixelTiff(std::uint16_t samples, std::uint16_t bits, std::uint16_t format, const std::string &strip)
+std::string OnePixelTiff(std::uint16_t samples, std::uint16_t bits, std::uint16_t format,
+                         const std::string &strip)
 {
     std::string tiff = Tiff(1, 1, samples, bits, format, static_cast<std::uint32_t>(strip.size()));
     // Move IFD0 behind the strip: its offset at byte 4 becomes 8 + strip size, and the entries'
     // offsets of values stored after the IFD grow by the strip's size too.
     const std::uint32_t shift = static_cast<std::uint32_t>(strip.size());
-    const auto count = static_cast<std::size_t>((static_cast<unsigned char>(tiff[8]) << 8) | static_cast<unsigned char>(tiff[9]));
+    const auto count = static_cast<std::size_t>((static_cast<unsigned char>(tiff[8]) << 8)
+                                                | static_cast<unsigned char>(tiff[9]));
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t entry = 10 + 12 * i;
         const unsigned type = static_cast<unsigned char>(tiff[entry + 3]);
-        const std::uint32_t n = (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 4])) << 24)
-                              | (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 5])) << 16)
-                              | (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 6])) << 8)
-                              | static_cast<unsigned char>(tiff[entry + 7]);
+        const std::uint32_t n =
+            (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 4])) << 24)
+            | (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 5])) << 16)
+            | (static_cast<std::uint32_t>(static_cast<unsigned char>(tiff[entry + 6])) << 8)
+            | static_cast<unsigned char>(tiff[entry + 7]);
         if (n * (type == 3 ? 2U : 4U) > 4) {
             std::uint32_t offset = 0;
             for (int b = 0; b < 4; ++b)
-                offset = (offset << 8) | static_cast<unsigned char>(tiff[entry + 8 + static_cast<std::size_t>(b)]);
+                offset =
+                    (offset << 8) | static_cast<unsigned char>(tiff[entry + 8 + static_cast<std::size_t>(b)]);
             tiff.replace(entry + 8, 4, Long(offset + shift));
         }
     }
@@ -496,11 +519,13 @@ std::string Describe(FIBITMAP *bitmap)
 {
     if (!bitmap)
         return "null";
-    std::string text = std::to_string(FreeImage_GetWidth(bitmap)) + "x" + std::to_string(FreeImage_GetHeight(bitmap))
-                     + "x" + std::to_string(FreeImage_GetBPP(bitmap)) + ":";
+    std::string text = std::to_string(FreeImage_GetWidth(bitmap)) + "x"
+                       + std::to_string(FreeImage_GetHeight(bitmap)) + "x"
+                       + std::to_string(FreeImage_GetBPP(bitmap)) + ":";
     const BYTE *bits = FreeImage_GetBits(bitmap);
     const std::size_t bytes = 1ULL * FreeImage_GetPitch(bitmap) * FreeImage_GetHeight(bitmap);
-    text += std::to_string(Crc32(std::string(reinterpret_cast<const char *>(bits), std::min<std::size_t>(bytes, 1 << 20))));
+    text += std::to_string(
+        Crc32(std::string(reinterpret_cast<const char *>(bits), std::min<std::size_t>(bytes, 1 << 20))));
     FreeImage_Unload(bitmap);
     return text;
 }

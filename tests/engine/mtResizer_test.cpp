@@ -31,10 +31,16 @@ Outcome RunResizer(FIBITMAP *src, std::uint32_t fullMax, std::uint32_t thumbMax,
     auto *worker = new TResizer(record, fullMax, thumbMax);
     worker->SetOnTerminate([&](TThread *sender) {
         ResizerRecord *r = static_cast<TResizer *>(sender)->GetRecord();
-        outcome = {r->fullWidth, r->fullHeight, r->thumbWidth, r->thumbHeight, r->ok,
-                   r->thumbDib != nullptr, r->fullDib != nullptr,
+        outcome = {r->fullWidth,
+                   r->fullHeight,
+                   r->thumbWidth,
+                   r->thumbHeight,
+                   r->ok,
+                   r->thumbDib != nullptr,
+                   r->fullDib != nullptr,
                    r->fullDib ? FreeImage_GetWidth(r->fullDib) : 0,
-                   r->fullDib ? FreeImage_GetHeight(r->fullDib) : 0, outcome.log};
+                   r->fullDib ? FreeImage_GetHeight(r->fullDib) : 0,
+                   outcome.log};
         delete r;
         done = true;
     });

@@ -87,25 +87,26 @@ TEST_F(OptionsFile, EveryFieldInItsPlace)
     impl.output.keepInSource = true;
     impl.output.thumbnail = {120, 35, {150, 200}};
     impl.output.fullscreen = {800, 85, {1024}};
-    EXPECT_EQ(Saved(impl), CrLf({
-                               "<?xml version=\"1.0\" ?>",
-                               "<galvizer_options threads=\"4\">",
-                               "<startup_folder path=\"/start &amp; go/\" recurse=\"true\" uselast=\"true\" />",
-                               "<folder_history max_size=\"3\">",
-                               "<folder path=\"/new/\" />",
-                               "<folder path=\"/old/\" />",
-                               "</folder_history>",
-                               "<output path=\"/out/\" keep_in_source=\"true\">",
-                               "<thumbnail_default max=\"120\" quality=\"35\" />",
-                               "<fullscreen_default max=\"800\" quality=\"85\" />",
-                               "<custom_sizes>",
-                               "<thumbnail max=\"150\" />",
-                               "<thumbnail max=\"200\" />",
-                               "<fullscreen max=\"1024\" />",
-                               "</custom_sizes>",
-                               "</output>",
-                               "</galvizer_options>",
-                           }));
+    EXPECT_EQ(Saved(impl),
+              CrLf({
+                  "<?xml version=\"1.0\" ?>",
+                  "<galvizer_options threads=\"4\">",
+                  "<startup_folder path=\"/start &amp; go/\" recurse=\"true\" uselast=\"true\" />",
+                  "<folder_history max_size=\"3\">",
+                  "<folder path=\"/new/\" />",
+                  "<folder path=\"/old/\" />",
+                  "</folder_history>",
+                  "<output path=\"/out/\" keep_in_source=\"true\">",
+                  "<thumbnail_default max=\"120\" quality=\"35\" />",
+                  "<fullscreen_default max=\"800\" quality=\"85\" />",
+                  "<custom_sizes>",
+                  "<thumbnail max=\"150\" />",
+                  "<thumbnail max=\"200\" />",
+                  "<fullscreen max=\"1024\" />",
+                  "</custom_sizes>",
+                  "</output>",
+                  "</galvizer_options>",
+              }));
 }
 
 TEST_F(OptionsFile, OnlyFullSizeCustomSizesStillWriteTheElement)
@@ -113,7 +114,8 @@ TEST_F(OptionsFile, OnlyFullSizeCustomSizesStillWriteTheElement)
     OptionsImpl impl;
     impl.output.fullscreen.custom = {2000};
     const std::string saved = Saved(impl);
-    EXPECT_NE(saved.find("<custom_sizes>\r\n<fullscreen max=\"2000\" />\r\n</custom_sizes>\r\n"), std::string::npos)
+    EXPECT_NE(saved.find("<custom_sizes>\r\n<fullscreen max=\"2000\" />\r\n</custom_sizes>\r\n"),
+              std::string::npos)
         << saved;
 }
 
@@ -125,7 +127,8 @@ TEST_F(OptionsFile, ValuesAsRead)
         std::function<void(const OptionsImpl &)> check;
     };
     const Case cases[] = {
-        {"threads 0 reads as 1", "<galvizer_options threads=\"0\" />", [](auto &o) { EXPECT_EQ(o.threads, 1u); }},
+        {"threads 0 reads as 1", "<galvizer_options threads=\"0\" />",
+         [](auto &o) { EXPECT_EQ(o.threads, 1u); }},
         {"threads 12, no upper limit", "<galvizer_options threads=\"12\" />",
          [](auto &o) { EXPECT_EQ(o.threads, 12u); }},
         {"empty threads keeps the default", "<galvizer_options threads=\"\" />",
@@ -212,8 +215,9 @@ TEST_F(OptionsFile, ValuesAsRead)
         {"history maximum has no range", Document("<folder_history max_size=\"100000\" />"),
          [](auto &o) { EXPECT_EQ(o.input.maxSize, 100000u); }},
         {"custom sizes in list order, empty ones and other elements skipped",
-         Document("<output><custom_sizes><thumbnail max=\"150\" /><fullscreen max=\"2\" /><thumbnail max=\"\" />"
-                  "<size max=\"7\" /><thumbnail max=\"90000\" /></custom_sizes></output>"),
+         Document(
+             "<output><custom_sizes><thumbnail max=\"150\" /><fullscreen max=\"2\" /><thumbnail max=\"\" />"
+             "<size max=\"7\" /><thumbnail max=\"90000\" /></custom_sizes></output>"),
          [](auto &o) {
              EXPECT_EQ(o.output.thumbnail.custom, (Sizes{150, 90000}));
              EXPECT_EQ(o.output.fullscreen.custom, (Sizes{2}));
@@ -232,7 +236,8 @@ TEST_F(OptionsFile, ValuesAsRead)
              EXPECT_EQ(o.output.thumbnail.custom, (Sizes{1, 2}));
          }},
         {"names compare with case; text and other attributes are ignored",
-         Document("text<Startup_Folder path=\"/x\" /><startup_folder PATH=\"/y\" colour=\"red\">/z</startup_folder>"),
+         Document("text<Startup_Folder path=\"/x\" /><startup_folder PATH=\"/y\" "
+                  "colour=\"red\">/z</startup_folder>"),
          [](auto &o) { EXPECT_EQ(o.input.path, ""); }},
         {"entities are decoded", Document("<startup_folder path=\"/a &amp; b &lt;c&gt;\" />"),
          [](auto &o) { EXPECT_EQ(o.input.path, "/a & b <c>/"); }},
@@ -506,6 +511,7 @@ TEST_F(OptionsFileSearch, AFifoIsPassedOverWithoutWaiting)
     ASSERT_TRUE(fifo_guard::MakeFifo(root_ + "/work/Galvizer.xml"));
     Place(userFile_, 3);
     Options options;
-    EXPECT_TRUE(fifo_guard::FinishesWithin(root_ + "/work/Galvizer.xml", [&] { options.Load(user_, common_); }));
+    EXPECT_TRUE(
+        fifo_guard::FinishesWithin(root_ + "/work/Galvizer.xml", [&] { options.Load(user_, common_); }));
     EXPECT_EQ(options.GetThreads(), 3u);
 }

@@ -310,10 +310,10 @@ TEST_P(UntrustedLie, GivesNullAndAFreshDecoderServesTheNextPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, UntrustedLie,
-                         ::testing::Values("exit-silently", "bad-magic", "over-pixel-limit", "pitch-lie", "bpp-lie",
-                                           "type-lie", "palette-missing", "memfd-too-small", "memfd-unsealed",
-                                           "not-a-memfd", "no-memfd", "caption-too-long", "caption-length-mismatch",
-                                           "caption-without-tag"),
+                         ::testing::Values("exit-silently", "bad-magic", "over-pixel-limit", "pitch-lie",
+                                           "bpp-lie", "type-lie", "palette-missing", "memfd-too-small",
+                                           "memfd-unsealed", "not-a-memfd", "no-memfd", "caption-too-long",
+                                           "caption-length-mismatch", "caption-without-tag"),
                          [](const auto &info) {
                              std::string name = info.param;
                              for (char &c : name)

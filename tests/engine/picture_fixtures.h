@@ -30,7 +30,7 @@ enum Quarter : char { Red = 'R', Green = 'G', Blue = 'B', White = 'W', Unclear =
 inline FIBITMAP *MakeQuarters(int width = 48, int height = 32)
 {
     FIBITMAP *bitmap = FreeImage_Allocate(width, height, 24);
-    for (int y = 0; y < height; ++y)     // y counts from the top
+    for (int y = 0; y < height; ++y) // y counts from the top
         for (int x = 0; x < width; ++x) {
             const bool right = x >= width / 2, bottom = y >= height / 2;
             RGBQUAD c{};
@@ -114,7 +114,10 @@ inline std::string TiffBlock(const std::vector<IfdEntry> &entries, int claimedCo
     std::string tiff = "MM";
     PutBig(tiff, 42, 2);
     PutBig(tiff, 8, 4);
-    PutBig(tiff, claimedCount < 0 ? static_cast<std::uint32_t>(entries.size()) : static_cast<std::uint32_t>(claimedCount), 2);
+    PutBig(tiff,
+           claimedCount < 0 ? static_cast<std::uint32_t>(entries.size())
+                            : static_cast<std::uint32_t>(claimedCount),
+           2);
     std::uint32_t extraOffset = static_cast<std::uint32_t>(8 + 2 + 12 * entries.size() + 4);
     std::string extra;
     for (const auto &e : entries) {
@@ -145,8 +148,8 @@ inline IfdEntry OrientationEntry(std::uint16_t value) { return {0x0112, 3, 1, Sh
 
 // A Windows bitmap of the given size whose bits are `bits` (often far fewer than it claims).
 // Compression 1 is RLE8, where "\0\x01" alone ends the picture.
-inline std::string Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t bpp, std::uint32_t compression = 0,
-                       const std::string &bits = {})
+inline std::string Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t bpp,
+                       std::uint32_t compression = 0, const std::string &bits = {})
 {
     auto little = [](std::string &out, std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
@@ -173,7 +176,8 @@ inline std::string Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t 
 // An uncompressed TIFF (one strip of `stripBytes` at offset 8) with `extra` entries after the
 // standard ones; the samples are floats when `sampleFormat` is 3.
 inline std::string Tiff(std::uint32_t width, std::uint32_t height, std::uint16_t samples, std::uint16_t bits,
-                 std::uint16_t sampleFormat, std::uint32_t stripBytes, const std::vector<IfdEntry> &extra = {})
+                        std::uint16_t sampleFormat, std::uint32_t stripBytes,
+                        const std::vector<IfdEntry> &extra = {})
 {
     std::string perSample, format;
     for (int i = 0; i < samples; ++i)
@@ -201,7 +205,7 @@ inline std::string Le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), 
 inline std::string Tga32(std::uint16_t width, std::uint16_t height)
 {
     return std::string("\0\0\x02", 3) + std::string(9, '\0') + Le16(width) + Le16(height) + "\x20\x08"
-         + std::string(64, '\0');
+           + std::string(64, '\0');
 }
 
 inline std::uint32_t Crc32(const std::string &bytes)
@@ -225,8 +229,8 @@ inline std::string PngChunk(const std::string &type, const std::string &data)
 inline std::string PngRgba16(std::uint32_t width, std::uint32_t height)
 {
     return std::string("\x89PNG\r\n\x1a\n", 8)
-         + PngChunk("IHDR", Long(width) + Long(height) + std::string("\x10\x06\0\0\0", 5))
-         + PngChunk("IDAT", std::string("\x78\x9c\x01\x00\x00", 5)) + PngChunk("IEND", "");
+           + PngChunk("IHDR", Long(width) + Long(height) + std::string("\x10\x06\0\0\0", 5))
+           + PngChunk("IDAT", std::string("\x78\x9c\x01\x00\x00", 5)) + PngChunk("IEND", "");
 }
 
 // A small JPEG whose frame header claims another size.

@@ -57,7 +57,8 @@ TEST(PictureRecord, ReadMetadataCaptionsCopiesTheThreeTagsAndKeepsAbsentOnes)
     picture.captions[mdCustom] = "mine";
     ReadMetadataCaptions(tagged, picture);
     EXPECT_EQ(picture.captions[mdComment], "Beach at dawn");
-    EXPECT_EQ(picture.captions[mdExif], "Sunrise \xC3\xBC" "ber the bay");
+    EXPECT_EQ(picture.captions[mdExif], "Sunrise \xC3\xBC"
+                                        "ber the bay");
     EXPECT_EQ(picture.captions[mdIptc], "Caf\xC3\xA9 at noon");
     EXPECT_EQ(picture.captions[mdCustom], "mine");
     FreeImage_Unload(tagged);

@@ -446,7 +446,8 @@ TEST(ProjectData, LoadingAFileThatCannotBeReadKeepsTheProject)
         const char *content;
     } const cases[] = {
         {"empty file", ""},
-        {"settings file", "<?xml version=\"1.0\" ?>\n<galvizer_options threads=\"1\">\n</galvizer_options>\n"},
+        {"settings file",
+         "<?xml version=\"1.0\" ?>\n<galvizer_options threads=\"1\">\n</galvizer_options>\n"},
         {"not well formed", "<galvizer_project><input path=\"/x\">"},
         {"size that is not a number", "<galvizer_project><output tnmax=\"12a\" /></galvizer_project>"},
     };
@@ -510,8 +511,9 @@ TEST(ProjectDataImpl, IndexFollowsEveryRearrangement)
         else
             impl.MovePicture(position(random), position(random));
         for (const char *path : paths) {
-            const auto expected = std::find_if(impl.pictures.begin(), impl.pictures.end(),
-                                               [&](const PictureRecordPtr &p) { return p->sourcePath == path; });
+            const auto expected =
+                std::find_if(impl.pictures.begin(), impl.pictures.end(),
+                             [&](const PictureRecordPtr &p) { return p->sourcePath == path; });
             ASSERT_EQ(impl.FindOrAddPicture(path), *expected);
         }
         ASSERT_EQ(impl.pictures.size(), size);

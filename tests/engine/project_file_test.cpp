@@ -84,17 +84,18 @@ protected:
 TEST_F(ProjectFile, NewProjectIsWrittenWithoutPictures)
 {
     ProjectData project;
-    EXPECT_EQ(Saved(project), CrLf({
-                                  "<?xml version=\"1.0\" ?>",
-                                  "<galvizer_project>",
-                                  "<input path=\"\" recurse=\"false\" />",
-                                  "<title />",
-                                  "<heading />",
-                                  "<description />",
-                                  "<style file=\"\" />",
-                                  "<output path=\"\" tnmax=\"100\" tnquality=\"30\" fullmax=\"1024\" fullquality=\"90\" />",
-                                  "</galvizer_project>",
-                              }));
+    EXPECT_EQ(Saved(project),
+              CrLf({
+                  "<?xml version=\"1.0\" ?>",
+                  "<galvizer_project>",
+                  "<input path=\"\" recurse=\"false\" />",
+                  "<title />",
+                  "<heading />",
+                  "<description />",
+                  "<style file=\"\" />",
+                  "<output path=\"\" tnmax=\"100\" tnquality=\"30\" fullmax=\"1024\" fullquality=\"90\" />",
+                  "</galvizer_project>",
+              }));
 }
 
 TEST_F(ProjectFile, TwoPicturesInAlbumOrder)
@@ -122,27 +123,29 @@ TEST_F(ProjectFile, EveryFieldInItsPlace)
     project.SetStyle("dark");
     project.SetOutputFolder("/out");
     project.SetSizes(150, 40, 800, 75);
-    EXPECT_EQ(Saved(project), CrLf({
-                                  "<?xml version=\"1.0\" ?>",
-                                  "<galvizer_project>",
-                                  "<input path=\"/in/\" recurse=\"false\" />",
-                                  "<pictures>",
-                                  "<pic filename=\"/in/x &amp; y.jpg\" selected=\"true\" metadata=\"5\" />",
-                                  "</pictures>",
-                                  "<title>",
-                                  "Trip &lt;2006&gt;",
-                                  "</title>",
-                                  "<heading>",
-                                  "&quot;Heading&quot;",
-                                  "</heading>",
-                                  "<description>",
-                                  "one",
-                                  "two",
-                                  "</description>",
-                                  "<style file=\"dark\" />",
-                                  "<output path=\"/out/\" tnmax=\"150\" tnquality=\"40\" fullmax=\"800\" fullquality=\"75\" />",
-                                  "</galvizer_project>",
-                              }));
+    EXPECT_EQ(
+        Saved(project),
+        CrLf({
+            "<?xml version=\"1.0\" ?>",
+            "<galvizer_project>",
+            "<input path=\"/in/\" recurse=\"false\" />",
+            "<pictures>",
+            "<pic filename=\"/in/x &amp; y.jpg\" selected=\"true\" metadata=\"5\" />",
+            "</pictures>",
+            "<title>",
+            "Trip &lt;2006&gt;",
+            "</title>",
+            "<heading>",
+            "&quot;Heading&quot;",
+            "</heading>",
+            "<description>",
+            "one",
+            "two",
+            "</description>",
+            "<style file=\"dark\" />",
+            "<output path=\"/out/\" tnmax=\"150\" tnquality=\"40\" fullmax=\"800\" fullquality=\"75\" />",
+            "</galvizer_project>",
+        }));
 }
 
 TEST_F(ProjectFile, SavedProjectLoadsBackTheSame)
@@ -207,8 +210,9 @@ TEST_F(ProjectFile, ValuesAsRead)
     };
     const Case cases[] = {
         {"texts are trimmed, the style is not",
-         Document("<title> \t Trip \r\n</title><heading>\n Head\n</heading><description>\n\nA\n B \n</description>"
-                  "<style file=\" dark \" />"),
+         Document(
+             "<title> \t Trip \r\n</title><heading>\n Head\n</heading><description>\n\nA\n B \n</description>"
+             "<style file=\" dark \" />"),
          [](auto &p) {
              EXPECT_EQ(p.title, "Trip");
              EXPECT_EQ(p.heading, "Head");
@@ -235,7 +239,8 @@ TEST_F(ProjectFile, ValuesAsRead)
              EXPECT_EQ(p.fullMax, 1024u);
              EXPECT_EQ(p.fullQuality, 90u);
          }},
-        {"sizes have no ranges", Document("<output tnmax=\"1\" tnquality=\"0\" fullmax=\"99999\" fullquality=\"250 \" />"),
+        {"sizes have no ranges",
+         Document("<output tnmax=\"1\" tnquality=\"0\" fullmax=\"99999\" fullquality=\"250 \" />"),
          [](auto &p) {
              EXPECT_EQ(p.tnMax, 1u);
              EXPECT_EQ(p.tnQuality, 0u);
@@ -265,13 +270,17 @@ TEST_F(ProjectFile, ValuesAsRead)
                                                    {"/p/c.jpg", false, mdAutodetect, ""}}));
          }},
         {"pictures without a file name, other elements and pics outside pictures are skipped",
-         Document("<pic filename=\"/p/outside.jpg\" metadata=\"1\" /><pictures><pic metadata=\"1\" />"
-                  "<pic filename=\"\" metadata=\"x\" /><picture filename=\"/p/other.jpg\" metadata=\"1\" />"
-                  "<pic filename=\"/p/in.jpg\" metadata=\"2\" colour=\"red\" /></pictures><album title=\"x\" />"),
-         [](auto &p) { EXPECT_EQ(Pictures(p.pictures), (Pics{{"/p/in.jpg", false, mdExif, ""}})); }},
+         Document(
+             "<pic filename=\"/p/outside.jpg\" metadata=\"1\" /><pictures><pic metadata=\"1\" />"
+             "<pic filename=\"\" metadata=\"x\" /><picture filename=\"/p/other.jpg\" metadata=\"1\" />"
+             "<pic filename=\"/p/in.jpg\" metadata=\"2\" colour=\"red\" /></pictures><album title=\"x\" />"),
+         [](auto &p) {
+             EXPECT_EQ(Pictures(p.pictures), (Pics{{"/p/in.jpg", false, mdExif, ""}}));
+         }},
         {"a second pictures element appends, a second title replaces",
          Document("<title>One</title><pictures><pic filename=\"/p/a.jpg\" metadata=\"1\" /></pictures>"
-                  "<pictures><pic filename=\"/p/b.jpg\" metadata=\"2\" /><pic filename=\"/p/a.jpg\" metadata=\"3\" />"
+                  "<pictures><pic filename=\"/p/b.jpg\" metadata=\"2\" /><pic filename=\"/p/a.jpg\" "
+                  "metadata=\"3\" />"
                   "</pictures><title>Two</title>"),
          [](auto &p) {
              EXPECT_EQ(p.title, "Two");
@@ -279,7 +288,8 @@ TEST_F(ProjectFile, ValuesAsRead)
                                                    {"/p/b.jpg", false, mdExif, ""},
                                                    {"/p/a.jpg", false, mdIptc, ""}}));
          }},
-        {"names compare with case", Document("<Title>x</Title><input PATH=\"/x\" /><pictures><PIC filename=\"/p\" /></pictures>"),
+        {"names compare with case",
+         Document("<Title>x</Title><input PATH=\"/x\" /><pictures><PIC filename=\"/p\" /></pictures>"),
          [](auto &p) {
              EXPECT_EQ(p.title, "");
              EXPECT_EQ(p.inputFolder, "");
@@ -302,7 +312,8 @@ TEST_F(ProjectFile, DocumentsThatDoNotRead)
         {"size with a blank before it", Document("<output fullmax=\" 5\" />")},
         {"negative size", Document("<output tnquality=\"-1\" />")},
         {"picture without metadata", Document("<pictures><pic filename=\"/p/a.jpg\" /></pictures>")},
-        {"picture with empty metadata", Document("<pictures><pic filename=\"/p/a.jpg\" metadata=\"\" /></pictures>")},
+        {"picture with empty metadata",
+         Document("<pictures><pic filename=\"/p/a.jpg\" metadata=\"\" /></pictures>")},
         {"picture with metadata that is no number",
          Document("<pictures><pic filename=\"/p/a.jpg\" metadata=\"four\" /></pictures>")},
         {"caption type above the unsigned range",
@@ -314,7 +325,8 @@ TEST_F(ProjectFile, DocumentsThatDoNotRead)
     }
     const std::pair<const char *, std::string> wrongRoots[] = {
         {"empty file", ""},
-        {"a settings file", "<?xml version=\"1.0\" ?>\n<galvizer_options threads=\"1\">\n</galvizer_options>\n"},
+        {"a settings file",
+         "<?xml version=\"1.0\" ?>\n<galvizer_options threads=\"1\">\n</galvizer_options>\n"},
         {"root in other case", "<Galvizer_Project />"},
     };
     for (const auto &[name, document] : wrongRoots) {
@@ -328,7 +340,8 @@ TEST_F(ProjectFile, DocumentsThatDoNotRead)
 TEST_F(ProjectFile, AFailedLoadKeepsTheWholeProject)
 {
     const std::string documents[] = {
-        Document("<input path=\"/new\" /><title>New</title><pictures><pic filename=\"/new/a.jpg\" metadata=\"1\" />"
+        Document("<input path=\"/new\" /><title>New</title><pictures><pic filename=\"/new/a.jpg\" "
+                 "metadata=\"1\" />"
                  "<pic filename=\"/new/b.jpg\" /></pictures>"),
         Document("<input path=\"/new\" /><output tnmax=\"12a\" />"),
         "<galvizer_project><input path=\"/new\" /><pictures>",
@@ -431,7 +444,8 @@ TEST_F(ProjectFile, AFifoCountsAsAProjectFileThatCannotBeOpened)
     ProjectData project;
     project.CreateProject("/old");
     project.FindOrAddPicture("/old/x.jpg");
-    EXPECT_TRUE(fifo_guard::FinishesWithin(Path("pipe.gproj"), [&] { project.LoadProject(Path("pipe.gproj")); }));
+    EXPECT_TRUE(
+        fifo_guard::FinishesWithin(Path("pipe.gproj"), [&] { project.LoadProject(Path("pipe.gproj")); }));
     EXPECT_EQ(project.GetPictureCount(), 0u);
     EXPECT_EQ(project.GetInputFolder(true), "");
 }

@@ -225,7 +225,8 @@ namespace {
 int AsNobody(const std::function<int()> &work)
 {
     return InChild([&] {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             return 90;
         return work();
     });
@@ -282,16 +283,16 @@ TEST_F(SafeSave, AWritableFileInAFolderThatIsNotIsWrittenInPlace)
 
     // A writer that throws: the old contents come back too.
     EXPECT_EQ(AsNobody([&] {
-        try {
-            ReplaceFileSafely(file, [](kelp::xml_ofstream &out) {
-                WriteLines(out, 3);
-                throw std::runtime_error("stop");
-            });
-        } catch (const std::runtime_error &) {
-            return 0;
-        }
-        return 1;
-    }),
+                  try {
+                      ReplaceFileSafely(file, [](kelp::xml_ofstream &out) {
+                          WriteLines(out, 3);
+                          throw std::runtime_error("stop");
+                      });
+                  } catch (const std::runtime_error &) {
+                      return 0;
+                  }
+                  return 1;
+              }),
               0);
     EXPECT_EQ(ReadBytes(file), kOld);
 

@@ -11,7 +11,10 @@
 
 namespace kelp_test {
 
-inline std::string fixturePath(const std::string &name) { return std::string(GALVIZER_TEST_DATA) + "/" + name; }
+inline std::string fixturePath(const std::string &name)
+{
+    return std::string(GALVIZER_TEST_DATA) + "/" + name;
+}
 
 inline std::string readBytes(const std::string &path)
 {

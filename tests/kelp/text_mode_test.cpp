@@ -20,7 +20,10 @@ namespace {
 
 class TextModeTest : public testing::Test {
 protected:
-    std::string path(const std::string &name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string path(const std::string &name) const
+    {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
 
     std::string readText(const std::string &bytes)
     {
@@ -61,7 +64,9 @@ TEST_F(TextModeTest, ReadingDropsEveryCarriageReturn)
 TEST_F(TextModeTest, ReadingEndsAtByte26)
 {
     EXPECT_EQ(readText("ab\r\n\x1a<more/>\r\n"), "ab\n");
-    EXPECT_EQ(readText("\x1a" "abc"), "");
+    EXPECT_EQ(readText("\x1a"
+                       "abc"),
+              "");
 }
 
 TEST_F(TextModeTest, LongRunsOfCarriageReturnsAreSkipped)
@@ -121,8 +126,8 @@ TEST_F(TextModeTest, OnlyRegularFilesOpenForReadingAndNothingWaits)
         const char *name;
         bool opens;
     } cases[] = {
-        {"plain.xml", true},  {"link-to-plain.xml", true}, {"fifo.xml", false},
-        {"link-to-fifo.xml", false}, {"folder.xml", false}, {"socket.xml", false},
+        {"plain.xml", true},         {"link-to-plain.xml", true}, {"fifo.xml", false},
+        {"link-to-fifo.xml", false}, {"folder.xml", false},       {"socket.xml", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,50 +37,74 @@ class ParserEventTest : public testing::TestWithParam<EventRow> {};
 
 } // namespace
 
-TEST_P(ParserEventTest, ReportsTheseEvents)
-{
-    EXPECT_EQ(parse(GetParam().input), GetParam().expected);
-}
+TEST_P(ParserEventTest, ReportsTheseEvents) { EXPECT_EQ(parse(GetParam().input), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ParserEventTest,
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ParserEventTest,
     testing::Values(
         EventRow{"empty_input", "", {}},
         EventRow{"writer_output",
-            "<?xml version=\"1.0\" ?>\n<r a=\"true\">\n<c />\n<d>\nx &amp; y\n</d>\n</r>\n",
-            {"pi xml version=1.0", "text \n", "start r a=true", "text \n", "start c", "end c", "text \n",
-                "start d", "text \nx & y\n", "end d", "text \n", "end r"}},
+                 "<?xml version=\"1.0\" ?>\n<r a=\"true\">\n<c />\n<d>\nx &amp; y\n</d>\n</r>\n",
+                 {"pi xml version=1.0", "text \n", "start r a=true", "text \n", "start c", "end c", "text \n",
+                  "start d", "text \nx & y\n", "end d", "text \n", "end r"}},
         EventRow{"empty_element_no_space", "<a/>", {"start a", "end a"}},
         EventRow{"empty_element_with_space", "<a />", {"start a", "end a"}},
         EventRow{"empty_element_with_attribute", "<a b=\"1\"/>", {"start a b=1", "end a"}},
-        EventRow{"five_entities_in_text", "<a>&lt;&gt;&amp;&apos;&quot;</a>", {"start a", "text <>&'\"", "end a"}},
-        EventRow{"five_entities_in_value", "<a v=\"&lt;&gt;&amp;&apos;&quot;\"/>", {"start a v=<>&'\"", "end a"}},
-        EventRow{"decoded_ampersand_starts_nothing", "<a v=\"&amp;lt;\">&amp;lt;</a>",
-            {"start a v=&lt;", "text &lt;", "end a"}},
-        EventRow{"other_references_stay", "<a>&nbsp;&#60;&#x3C;& x</a>", {"start a", "text &nbsp;&#60;&#x3C;& x", "end a"}},
-        EventRow{"reference_broken_by_whitespace", "<a v=\"&am p;\">&l\tt;</a>",
-            {"start a v=&am p;", "text &l\tt;", "end a"}},
+        EventRow{"five_entities_in_text",
+                 "<a>&lt;&gt;&amp;&apos;&quot;</a>",
+                 {"start a", "text <>&'\"", "end a"}},
+        EventRow{"five_entities_in_value",
+                 "<a v=\"&lt;&gt;&amp;&apos;&quot;\"/>",
+                 {"start a v=<>&'\"", "end a"}},
+        EventRow{"decoded_ampersand_starts_nothing",
+                 "<a v=\"&amp;lt;\">&amp;lt;</a>",
+                 {"start a v=&lt;", "text &lt;", "end a"}},
+        EventRow{"other_references_stay",
+                 "<a>&nbsp;&#60;&#x3C;& x</a>",
+                 {"start a", "text &nbsp;&#60;&#x3C;& x", "end a"}},
+        EventRow{"reference_broken_by_whitespace",
+                 "<a v=\"&am p;\">&l\tt;</a>",
+                 {"start a v=&am p;", "text &l\tt;", "end a"}},
         EventRow{"entity_case_matters", "<a>&LT;&Amp;</a>", {"start a", "text &LT;&Amp;", "end a"}},
-        EventRow{"high_bytes_in_text_and_value", "<a v=\"\xE9\">\xFC\x80</a>", {"start a v=\xE9", "text \xFC\x80", "end a"}},
+        EventRow{"high_bytes_in_text_and_value",
+                 "<a v=\"\xE9\">\xFC\x80</a>",
+                 {"start a v=\xE9", "text \xFC\x80", "end a"}},
         EventRow{"value_holds_brackets_and_line_feed", "<a v=\"<b>\n\"/>", {"start a v=<b>\n", "end a"}},
-        EventRow{"duplicate_attributes_in_order", "<a x=\"1\" y=\"2\" x=\"3\"/>", {"start a x=1 y=2 x=3", "end a"}},
-        EventRow{"attributes_split_by_line_feeds", "<a\nx=\"1\"\n\ty=\"2\"\n>\n</a>", {"start a x=1 y=2", "text \n", "end a"}},
+        EventRow{"duplicate_attributes_in_order",
+                 "<a x=\"1\" y=\"2\" x=\"3\"/>",
+                 {"start a x=1 y=2 x=3", "end a"}},
+        EventRow{"attributes_split_by_line_feeds",
+                 "<a\nx=\"1\"\n\ty=\"2\"\n>\n</a>",
+                 {"start a x=1 y=2", "text \n", "end a"}},
         EventRow{"comment_skipped", "<a><!-- <b> & --></a>", {"start a", "end a"}},
-        EventRow{"comment_not_closed_by_three_hyphens", "<a><!-- x --->y-->z</a>", {"start a", "text z", "end a"}},
+        EventRow{"comment_not_closed_by_three_hyphens",
+                 "<a><!-- x --->y-->z</a>",
+                 {"start a", "text z", "end a"}},
         EventRow{"cdata_reported_raw", "<a><![CDATA[<&amp;]]></a>", {"start a", "cdata <&amp;", "end a"}},
-        EventRow{"cdata_not_closed_by_three_brackets", "<a><![CDATA[x]]]>y]]></a>", {"start a", "cdata x]]]>y", "end a"}},
+        EventRow{"cdata_not_closed_by_three_brackets",
+                 "<a><![CDATA[x]]]>y]]></a>",
+                 {"start a", "cdata x]]]>y", "end a"}},
         EventRow{"cdata_empty", "<a><![CDATA[]]></a>", {"start a", "cdata ", "end a"}},
-        EventRow{"text_split_by_cdata", "<a>x<![CDATA[c]]>y</a>", {"start a", "text x", "cdata c", "text y", "end a"}},
+        EventRow{"text_split_by_cdata",
+                 "<a>x<![CDATA[c]]>y</a>",
+                 {"start a", "text x", "cdata c", "text y", "end a"}},
         EventRow{"doctype_skipped", "<!DOCTYPE r><r/>", {"start r", "end r"}},
         EventRow{"two_top_level_elements", "<a/><b></b>", {"start a", "end a", "start b", "end b"}},
-        EventRow{"text_outside_the_root", "<r/>tail<x/>", {"start r", "end r", "text tail", "start x", "end x"}},
+        EventRow{"text_outside_the_root",
+                 "<r/>tail<x/>",
+                 {"start r", "end r", "text tail", "start x", "end x"}},
         EventRow{"ends_inside_first_start_tag", "<abc", {}},
         EventRow{"ends_inside_first_attribute_list", "<abc x=\"1\"", {}},
         EventRow{"letter_after_value_joins_the_name", "<a b=\"1\"c></ac>", {"start ac b=1", "end ac"}},
-        EventRow{"processing_instruction_with_attributes", "<?pi a=\"1\" b=\"2\"?><r/>", {"pi pi a=1 b=2", "start r", "end r"}},
+        EventRow{"processing_instruction_with_attributes",
+                 "<?pi a=\"1\" b=\"2\"?><r/>",
+                 {"pi pi a=1 b=2", "start r", "end r"}},
         EventRow{"lone_question_mark_dropped", "<?ab?c?><r/>", {"pi abc", "start r", "end r"}},
         EventRow{"empty_processing_instruction", "<?\?>", {"pi "}},
         EventRow{"trailing_text_not_reported", "<r/>\nend", {"start r", "end r"}},
-        EventRow{"name_characters", "<_a.b-c:d9 _x.y-z:w=\"v\"/>", {"start _a.b-c:d9 _x.y-z:w=v", "end _a.b-c:d9"}}),
+        EventRow{"name_characters",
+                 "<_a.b-c:d9 _x.y-z:w=\"v\"/>",
+                 {"start _a.b-c:d9 _x.y-z:w=v", "end _a.b-c:d9"}}),
     [](const testing::TestParamInfo<EventRow> &info) { return std::string(info.param.description); });
 
 namespace {
@@ -93,7 +117,7 @@ struct FaultRow {
     Fault fault;
     std::size_t line = 0; // for faults with a position
     std::size_t column = 0;
-    char character = 0; // for IllegalChar
+    char character = 0;        // for IllegalChar
     std::string openName = {}; // for Nesting
     std::string endName = {};
 };
@@ -130,7 +154,8 @@ TEST_P(ParserFaultTest, ThrowsThisFaultAtThisPosition)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ParserFaultTest,
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ParserFaultTest,
     testing::Values(
         FaultRow{"leading_space", " <a/>", Fault::IllegalChar, 0, 1, ' '},
         FaultRow{"leading_byte_order_mark", "\xEF\xBB\xBF<a/>", Fault::IllegalChar, 0, 1, '\xEF'},
@@ -191,7 +216,10 @@ namespace {
 // Delivers its text, then fails as a broken disk would.
 class FailingBuffer : public std::streambuf {
 public:
-    explicit FailingBuffer(std::string text) : text_(std::move(text)) { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+    explicit FailingBuffer(std::string text) : text_(std::move(text))
+    {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
 
 protected:
     int_type underflow() override { throw std::runtime_error("read error"); }

@@ -24,10 +24,7 @@ XMLTagPtr textNode(const std::string &text)
     return node;
 }
 
-XMLTagPtr element(const std::string &name)
-{
-    return boost::make_shared<XMLTag>(name, nullptr);
-}
+XMLTagPtr element(const std::string &name) { return boost::make_shared<XMLTag>(name, nullptr); }
 
 std::vector<XMLTagPtr> children(const XMLTagPtr &tag)
 {
@@ -187,14 +184,14 @@ TEST_P(TextNodeTest, RecognisedByEmptyNameAndFirstAttribute)
     EXPECT_EQ(parent->GetText(), row.isTextNode ? "t" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TextNodeTest,
-    testing::Values(
-        TextNodeRow{"text_node", "", {{"KELP_text_only", "true"}}, true},
-        TextNodeRow{"any_value_counts", "", {{"KELP_text_only", "no"}, {"z", "1"}}, true},
-        TextNodeRow{"named_is_an_element", "n", {{"KELP_text_only", "true"}}, false},
-        TextNodeRow{"marker_not_first", "", {{"a", "1"}, {"KELP_text_only", "true"}}, false},
-        TextNodeRow{"no_attributes", "", {}, false},
-        TextNodeRow{"marker_case_differs", "", {{"kelp_text_only", "true"}}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TextNodeTest,
+    testing::Values(TextNodeRow{"text_node", "", {{"KELP_text_only", "true"}}, true},
+                    TextNodeRow{"any_value_counts", "", {{"KELP_text_only", "no"}, {"z", "1"}}, true},
+                    TextNodeRow{"named_is_an_element", "n", {{"KELP_text_only", "true"}}, false},
+                    TextNodeRow{"marker_not_first", "", {{"a", "1"}, {"KELP_text_only", "true"}}, false},
+                    TextNodeRow{"no_attributes", "", {}, false},
+                    TextNodeRow{"marker_case_differs", "", {{"kelp_text_only", "true"}}, false}),
     [](const testing::TestParamInfo<TextNodeRow> &info) { return std::string(info.param.description); });
 
 TEST(XMLTag, AddChildGivesTheTreeToTheChildOnly)
@@ -233,8 +230,9 @@ TEST(XMLTag, AddChildByNameAppendsInOrder)
 TEST(XMLTag, FluentChainSetsAttributesInChainOrderAndText)
 {
     XMLTagPtr root = element("root");
-    XMLTagPtr result = root->AddChild("startup_folder") << XMLAttribute("path", "") << XMLAttribute("recurse", "false")
-                                                        << XMLAttribute("path", "/p/") << XMLTextAttr("hello");
+    XMLTagPtr result = root->AddChild("startup_folder")
+                       << XMLAttribute("path", "") << XMLAttribute("recurse", "false")
+                       << XMLAttribute("path", "/p/") << XMLTextAttr("hello");
     ASSERT_EQ(children(root).size(), 1u);
     EXPECT_EQ(result, children(root)[0]);
     EXPECT_EQ(attributes(result), (AttributeList{{"path", "/p/"}, {"recurse", "false"}}));

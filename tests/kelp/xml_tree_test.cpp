@@ -98,12 +98,14 @@ TEST_P(BlankTextTest, OnlySpaceLineFeedAndTabCountAsBlank)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BlankTextTest,
-    testing::Values(BlankRow{"space_line_feed_tab", " \n\t \n", false},
-        BlankRow{"carriage_return", " \r\n", true},
-        BlankRow{"vertical_tab", "\v", true},
-        BlankRow{"form_feed", "\f", true},
-        BlankRow{"text_with_blanks_kept_whole", "\n  x \n", true}),
-    [](const testing::TestParamInfo<BlankRow> &info) { return std::string(info.param.description); });
+                         testing::Values(BlankRow{"space_line_feed_tab", " \n\t \n", false},
+                                         BlankRow{"carriage_return", " \r\n", true},
+                                         BlankRow{"vertical_tab", "\v", true},
+                                         BlankRow{"form_feed", "\f", true},
+                                         BlankRow{"text_with_blanks_kept_whole", "\n  x \n", true}),
+                         [](const testing::TestParamInfo<BlankRow> &info) {
+                             return std::string(info.param.description);
+                         });
 
 TEST(XMLTree, TextChildTextGivesThreeChildrenInOrder)
 {
@@ -117,7 +119,7 @@ TEST(XMLTree, TextChildTextGivesThreeChildrenInOrder)
     EXPECT_TRUE(kids[2]->IsTextNode());
     EXPECT_EQ(kids[2]->GetText(), "two");
     EXPECT_EQ(AttributeList(kids[2]->AttributesBegin(), kids[2]->AttributesEnd()),
-        (AttributeList{{"KELP_text_only", "true"}}));
+              (AttributeList{{"KELP_text_only", "true"}}));
     EXPECT_EQ(kids[2]->GetParent(), tree.GetRoot().get());
     EXPECT_EQ(tree.GetRoot()->GetText(), "two");
 }
@@ -128,7 +130,7 @@ TEST(XMLTree, AttributesInDocumentOrderWithDuplicates)
     parseInto(tree, "<r b=\"1\" a=\"2\" b=\"3\"/>");
     XMLTagPtr root = tree.GetRoot();
     EXPECT_EQ(AttributeList(root->AttributesBegin(), root->AttributesEnd()),
-        (AttributeList{{"b", "1"}, {"a", "2"}, {"b", "3"}}));
+              (AttributeList{{"b", "1"}, {"a", "2"}, {"b", "3"}}));
     EXPECT_EQ(root->GetAttribute("b"), "1");
 }
 

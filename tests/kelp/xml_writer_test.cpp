@@ -26,7 +26,10 @@ namespace {
 
 class WriterTest : public testing::Test {
 protected:
-    std::string path(const std::string &name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string path(const std::string &name) const
+    {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
 
     // Writes the tree as the savers do and returns the file's bytes.
     std::string written(XMLTree &tree)
@@ -72,7 +75,8 @@ void buildSettingsDefaults(XMLTree &tree)
     root->AddChild("startup_folder") << XMLAttribute("path", "") << XMLAttribute("recurse", "false")
                                      << XMLAttribute("uselast", "false");
     root->AddChild("folder_history") << XMLAttribute("max_size", "0");
-    XMLTagPtr output = root->AddChild("output") << XMLAttribute("path", "") << XMLAttribute("keep_in_source", "false");
+    XMLTagPtr output = root->AddChild("output")
+                       << XMLAttribute("path", "") << XMLAttribute("keep_in_source", "false");
     output->AddChild("thumbnail_default") << XMLAttribute("max", "100") << XMLAttribute("quality", "30");
     output->AddChild("fullscreen_default") << XMLAttribute("max", "640") << XMLAttribute("quality", "90");
 }
@@ -86,7 +90,8 @@ void buildSettingsHistoryCustom(XMLTree &tree)
                                      << XMLAttribute("uselast", "false");
     XMLTagPtr history = root->AddChild("folder_history") << XMLAttribute("max_size", "10");
     history->AddChild("folder") << XMLAttribute("path", "C:\\Pictures\\Trip\\");
-    XMLTagPtr output = root->AddChild("output") << XMLAttribute("path", "") << XMLAttribute("keep_in_source", "false");
+    XMLTagPtr output = root->AddChild("output")
+                       << XMLAttribute("path", "") << XMLAttribute("keep_in_source", "false");
     output->AddChild("thumbnail_default") << XMLAttribute("max", "100") << XMLAttribute("quality", "30");
     output->AddChild("fullscreen_default") << XMLAttribute("max", "640") << XMLAttribute("quality", "90");
     output->AddChild("custom_sizes")->AddChild("thumbnail") << XMLAttribute("max", "150");
@@ -130,12 +135,14 @@ TEST_P(WriterFixtureTest, WritesTheExactBytes)
     EXPECT_EQ(written(tree), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, WriterFixtureTest,
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WriterFixtureTest,
     testing::Values(FixtureRow{"seven_lines", buildSevenLines, "seven_lines.xml"},
-        FixtureRow{"settings_defaults", buildSettingsDefaults, "settings_defaults.xml"},
-        FixtureRow{"settings_history_custom", buildSettingsHistoryCustom, "settings_history_custom.xml"},
-        FixtureRow{"project_two_pictures", buildProjectTwoPictures, "project_two_pictures.xml"},
-        FixtureRow{"empty_tree", [](XMLTree &) {}, "empty_tree.xml"}),
+                    FixtureRow{"settings_defaults", buildSettingsDefaults, "settings_defaults.xml"},
+                    FixtureRow{"settings_history_custom", buildSettingsHistoryCustom,
+                               "settings_history_custom.xml"},
+                    FixtureRow{"project_two_pictures", buildProjectTwoPictures, "project_two_pictures.xml"},
+                    FixtureRow{"empty_tree", [](XMLTree &) {}, "empty_tree.xml"}),
     [](const testing::TestParamInfo<FixtureRow> &info) { return std::string(info.param.description); });
 
 TEST_F(WriterTest, NamesAreWrittenUnescaped)
@@ -150,7 +157,8 @@ TEST_F(WriterTest, AllFiveSpecialCharactersBecomeEntitiesAndReadBack)
     XMLTree tree;
     tree.GetRoot()->SetName("r");
     tree.GetRoot() << XMLAttribute("v", "\"&'<>") << XMLTextAttr("<&>");
-    EXPECT_EQ(written(tree), "<?xml version=\"1.0\" ?>\r\n<r v=\"&quot;&amp;&apos;&lt;&gt;\">\r\n&lt;&amp;&gt;\r\n</r>\r\n");
+    EXPECT_EQ(written(tree),
+              "<?xml version=\"1.0\" ?>\r\n<r v=\"&quot;&amp;&apos;&lt;&gt;\">\r\n&lt;&amp;&gt;\r\n</r>\r\n");
 
     kelp::xml_ifstream in;
     in.open(path("out.xml").c_str());

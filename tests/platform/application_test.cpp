@@ -23,10 +23,7 @@ struct SilentError : std::exception {
 
 namespace {
 
-TApplication &App()
-{
-    return *static_cast<TApplication *>(QCoreApplication::instance());
-}
+TApplication &App() { return *static_cast<TApplication *>(QCoreApplication::instance()); }
 
 // Collects what the exception box would show, and restores the box afterwards.
 class ExceptionBoxTest : public ::testing::Test {
@@ -51,10 +48,7 @@ struct ThrownCase {
     const char *text;
 };
 
-std::exception_ptr Thrown(auto value)
-{
-    return std::make_exception_ptr(value);
-}
+std::exception_ptr Thrown(auto value) { return std::make_exception_ptr(value); }
 
 } // namespace
 
@@ -62,7 +56,8 @@ TEST(ExceptionText, EachKindOfThrownValue)
 {
     const ThrownCase cases[] = {
         {"std exception shows its message", Thrown(std::runtime_error("Disk full")), "Disk full"},
-        {"std exception without message shows its type", Thrown(fixtures::SilentError{}), "fixtures::SilentError"},
+        {"std exception without message shows its type", Thrown(fixtures::SilentError{}),
+         "fixtures::SilentError"},
         {"integer thrown by the models", Thrown(-1), "The operation failed (error code -1)."},
         {"empty exception class", Thrown(XOutputError{}), "The operation failed (XOutputError)."},
         {"thrown C string", Thrown("Cannot open file"), "Cannot open file"},
@@ -108,7 +103,8 @@ TEST_F(ExceptionBoxTest, ExceptionInAnotherThreadIsShownOnTheUserInterfaceThread
     QObject inWorker;
     inWorker.moveToThread(&worker);
     worker.start();
-    QMetaObject::invokeMethod(&inWorker, [] { throw std::runtime_error("Worker failed"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &inWorker, [] { throw std::runtime_error("Worker failed"); }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !shown.isEmpty(); }, 5000));
     worker.quit();
     worker.wait();
@@ -127,7 +123,8 @@ TEST(Application, CarriesTheProductIdentity)
 TEST(Application, ProcessMessagesDeliversPendingCalls)
 {
     bool delivered = false;
-    QMetaObject::invokeMethod(&App(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &App(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
     EXPECT_FALSE(delivered);
     TApplication::ProcessMessages();
     EXPECT_TRUE(delivered);
@@ -154,8 +151,10 @@ TEST(HandlerSequencer, HandlersDeliveredWhileOneProcessesMessagesRunAfterIt)
     sequencer.Run([&] {
         order << "first begins";
         // As a worker's termination notification would arrive while the first one repaints.
-        QMetaObject::invokeMethod(&sequencer, [&] { sequencer.Run(second); }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(&sequencer, [&] { sequencer.Run(third); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &sequencer, [&] { sequencer.Run(second); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &sequencer, [&] { sequencer.Run(third); }, Qt::QueuedConnection);
         TApplication::ProcessMessages();
         order << "first ends";
     });

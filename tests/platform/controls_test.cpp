@@ -35,8 +35,7 @@ void TypeAndLeave(TRxSpinEdit &spin, const QString &text)
 }
 
 // Answers the next modal dialog with the given action once it is shown.
-template <typename Dialog, typename Action>
-void AnswerNextModal(Action action)
+template <typename Dialog, typename Action> void AnswerNextModal(Action action)
 {
     QTimer::singleShot(0, [action] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
@@ -62,8 +61,12 @@ protected:
 
 TEST_F(SpinEdit, SettingTheValueClampsIt)
 {
-    const struct { const char *name; int set; int expected; } rows[] = {
-        {"inside", 90, 90}, {"zero below the minimum", 0, 1}, {"above the maximum", 700, 640},
+    const struct {
+        const char *name;
+        int set;
+        int expected;
+    } rows[] = {
+        {"inside", 90, 90},  {"zero below the minimum", 0, 1}, {"above the maximum", 700, 640},
         {"negative", -5, 1}, {"at the maximum", 640, 640},
     };
     for (const auto &row : rows) {
@@ -74,7 +77,12 @@ TEST_F(SpinEdit, SettingTheValueClampsIt)
 
 TEST_F(SpinEdit, TypedValuesAreClampedWhenTheFocusLeaves)
 {
-    const struct { const char *name; const char *typed; int value; const char *text; } rows[] = {
+    const struct {
+        const char *name;
+        const char *typed;
+        int value;
+        const char *text;
+    } rows[] = {
         {"inside the range", "250", 250, "250"},
         {"above the maximum", "5000", 640, "640"},
         {"zero", "0", 1, "1"},
@@ -233,7 +241,9 @@ TEST(MessageDialogs, ShowTheTextAndReportTheButtonPressed)
 
 TEST(MessageDialogs, EscapeAnswersNoOrCancel)
 {
-    auto escape = [] { AnswerNextModal<QMessageBox>([](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }); };
+    auto escape = [] {
+        AnswerNextModal<QMessageBox>([](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    };
     escape();
     EXPECT_FALSE(MessageDialogs::AskYesNo(nullptr, "Overwrite?"));
     escape();
@@ -260,7 +270,11 @@ TEST(DesktopOpener, HandsFilesAndAddressesToTheHandler)
         opened << url;
         return true;
     });
-    const struct { const char *name; QString target; QUrl expected; } rows[] = {
+    const struct {
+        const char *name;
+        QString target;
+        QUrl expected;
+    } rows[] = {
         {"local page", "/tmp/album/index.html", QUrl("file:///tmp/album/index.html")},
         {"colon in a file name", "/tmp/a:b/index.html", QUrl::fromLocalFile("/tmp/a:b/index.html")},
         {"web address", "https://example.org/galvizer", QUrl("https://example.org/galvizer")},

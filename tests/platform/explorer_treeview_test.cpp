@@ -25,8 +25,8 @@ protected:
         pictures = home.filePath("Pictures");
         for (const char *folder : {"Pictures/sub", "Pictures/x.jpg", "Pictures/.hidden"})
             ASSERT_TRUE(QDir(home.path()).mkpath(folder));
-        for (const char *file : {"Pictures/a.jpg", "Pictures/b.PNG", "Pictures/notes.txt", "Pictures/sub/c.jpg",
-                                 "Pictures/.hidden/d.jpg"})
+        for (const char *file : {"Pictures/a.jpg", "Pictures/b.PNG", "Pictures/notes.txt",
+                                 "Pictures/sub/c.jpg", "Pictures/.hidden/d.jpg"})
             Touch(home.filePath(file));
         // Folders, and files whose extension names a picture format.
         tree.SetOnEnumFolder([this](const TNamespace &item, bool &allow) {
@@ -146,7 +146,10 @@ TEST_F(ExplorerTree, UnreachablePathsChangeNothing)
     tree.SetActive(true);
     ASSERT_TRUE(tree.BrowseTo(pictures + "/sub", true, true, true, true));
     QSignalSpy changes(&tree, &TVirtualExplorerTreeview::OnChange);
-    const struct { const char *name; QString path; } rows[] = {
+    const struct {
+        const char *name;
+        QString path;
+    } rows[] = {
         {"missing folder", pictures + "/gone"},
         {"file refused by the filter", pictures + "/notes.txt"},
         {"relative path", "Pictures/sub"},

@@ -14,8 +14,7 @@ public:
     GatedThread(std::shared_future<void> gate, std::atomic<bool> &called, std::atomic<bool> &returned,
                 std::atomic<bool> &destroyed)
         : gate(std::move(gate)), called(called), returned(returned), destroyed(destroyed)
-    {
-    }
+    {}
     ~GatedThread() override { destroyed = true; }
 
 protected:

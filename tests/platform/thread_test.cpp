@@ -18,10 +18,7 @@
 
 namespace {
 
-bool OnUiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+bool OnUiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 // A thread whose body is a function, so each test states what it does.
 class FunctionThread : public TThread {
@@ -29,8 +26,7 @@ public:
     explicit FunctionThread(std::function<void(FunctionThread &)> body,
                             std::atomic<bool> *destroyed = nullptr)
         : body(std::move(body)), destroyed(destroyed)
-    {
-    }
+    {}
     ~FunctionThread() override
     {
         if (destroyed)

@@ -23,8 +23,7 @@ const fs::path sampleAlbum = fs::path(GALVIZER_TEST_DATA) / "album-sample";
 
 // Every class and id the index and picture pages carry, as selectors.
 const std::vector<std::string> pageSelectors = {
-    ".pgx_stackable", ".pgx_tnbox", ".pgx_thumbnail", ".pgx_container",
-    "#pgx_navlist",   "#pgx_navigation",
+    ".pgx_stackable", ".pgx_tnbox", ".pgx_thumbnail", ".pgx_container", "#pgx_navlist", "#pgx_navigation",
 };
 
 std::string ReadAll(const fs::path &path)
@@ -44,10 +43,7 @@ std::string StripComments(std::string css)
     return css;
 }
 
-bool IsBlank(std::string_view text)
-{
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Appends the selector list of every rule that declares something, looking into @media and
 // @supports blocks. False when the braces do not pair up or text is left outside any rule.
@@ -77,8 +73,8 @@ bool CollectSelectors(std::string_view css, std::vector<std::string> &selectors)
         const auto at = prelude.find_first_not_of(" \t\r\n");
         if (at != std::string_view::npos && prelude[at] == '@') {
             const auto keyword = prelude.substr(at);
-            if ((keyword.starts_with("@media") || keyword.starts_with("@supports")) &&
-                !CollectSelectors(body, selectors))
+            if ((keyword.starts_with("@media") || keyword.starts_with("@supports"))
+                && !CollectSelectors(body, selectors))
                 return false;
         } else if (body.find(':') != std::string_view::npos) {
             selectors.emplace_back(prelude);
@@ -99,9 +95,8 @@ std::optional<std::vector<std::string>> RuleSelectors(const std::string &css)
 bool Styles(const std::vector<std::string> &selectors, const std::string &name)
 {
     const std::regex pattern(std::regex_replace(name, std::regex("[.]"), "\\.") + "(?![\\w-])");
-    return std::any_of(selectors.begin(), selectors.end(), [&](const std::string &selector) {
-        return std::regex_search(selector, pattern);
-    });
+    return std::any_of(selectors.begin(), selectors.end(),
+                       [&](const std::string &selector) { return std::regex_search(selector, pattern); });
 }
 
 std::vector<std::string> Urls(const std::string &css)
@@ -109,8 +104,7 @@ std::vector<std::string> Urls(const std::string &css)
     static const std::regex url(R"re(url\(\s*(['"]?)([^'")]*)\1\s*\))re");
     const std::string text = StripComments(css);
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), url); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), url); it != std::sregex_iterator(); ++it)
         found.push_back((*it)[2]);
     return found;
 }
@@ -163,18 +157,18 @@ TEST_P(SelectorCheck, FindsOnlyRealRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, SelectorCheck,
-    testing::Values(
-        SelectorCase{"plain_rule", "div.pgx_tnbox { flex: none; }", ".pgx_tnbox", true},
-        SelectorCase{"in_a_list", "a, #pgx_navlist li a { color: red }", "#pgx_navlist", true},
-        SelectorCase{"inside_media", "@media (max-width: 600px) { .pgx_container { padding: 0 } }",
-                     ".pgx_container", true},
-        SelectorCase{"only_in_comment", "/* .pgx_tnbox { float: none } */ p { margin: 0 }",
-                     ".pgx_tnbox", false},
-        SelectorCase{"empty_body", ".pgx_tnbox { }", ".pgx_tnbox", false},
-        SelectorCase{"longer_name", ".pgx_tnboxes { color: red }", ".pgx_tnbox", false},
-        SelectorCase{"class_not_id", ".pgx_navlist { color: red }", "#pgx_navlist", false},
-        SelectorCase{"after_import", "@import url(\"x.css\");\n.pgx_stackable { color: red }",
-                     ".pgx_stackable", true}),
+    testing::Values(SelectorCase{"plain_rule", "div.pgx_tnbox { flex: none; }", ".pgx_tnbox", true},
+                    SelectorCase{"in_a_list", "a, #pgx_navlist li a { color: red }", "#pgx_navlist", true},
+                    SelectorCase{"inside_media",
+                                 "@media (max-width: 600px) { .pgx_container { padding: 0 } }",
+                                 ".pgx_container", true},
+                    SelectorCase{"only_in_comment", "/* .pgx_tnbox { float: none } */ p { margin: 0 }",
+                                 ".pgx_tnbox", false},
+                    SelectorCase{"empty_body", ".pgx_tnbox { }", ".pgx_tnbox", false},
+                    SelectorCase{"longer_name", ".pgx_tnboxes { color: red }", ".pgx_tnbox", false},
+                    SelectorCase{"class_not_id", ".pgx_navlist { color: red }", "#pgx_navlist", false},
+                    SelectorCase{"after_import", "@import url(\"x.css\");\n.pgx_stackable { color: red }",
+                                 ".pgx_stackable", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SheetParsing, RejectsUnbalancedSheets)

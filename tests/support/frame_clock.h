@@ -13,8 +13,7 @@ class FrameClock : public Clock {
 public:
     explicit FrameClock(std::vector<unsigned> frameTimes, std::uint64_t start = 1000)
         : times(std::move(frameTimes)), now(start)
-    {
-    }
+    {}
     std::uint64_t TickCount() override { return now; }
     // Flip's 1 ms sleep: the frame just shown stays on screen for the next frame time. Other
     // pauses (the pattern effects' hold after a frame) take their own length.
@@ -25,7 +24,8 @@ public:
             now += ms;
             return;
         }
-        if (OnFrame) OnFrame(now);
+        if (OnFrame)
+            OnFrame(now);
         now += times[frames % times.size()];
         ++frames;
     }

@@ -5,10 +5,7 @@
 #include <QStringList>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 inline void PrintTo(const QStringList &list, std::ostream *out)
 {

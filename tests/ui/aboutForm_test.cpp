@@ -25,10 +25,7 @@ protected:
             return true;
         });
     }
-    void TearDown() override
-    {
-        DesktopOpener::SetHandler(previousHandler_);
-    }
+    void TearDown() override { DesktopOpener::SetHandler(previousHandler_); }
 
     // Runs a new box the way the main window does; `user` acts on it once it is shown.
     // A box the user left open is closed and fails the test.

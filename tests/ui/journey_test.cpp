@@ -191,7 +191,8 @@ TEST_F(Journey, OutputFolderThatCannotBeMadeIsReportedOnce)
         AnswerNext<QMessageBox>([](QMessageBox &box) { box.accept(); }); // no box is expected
         RunAlbum();
         const QString log = window.LogView->toPlainText();
-        EXPECT_EQ(log.count("The output folder " + row.folder + " could not be created"), 1) << log.toStdString();
+        EXPECT_EQ(log.count("The output folder " + row.folder + " could not be created"), 1)
+            << log.toStdString();
         EXPECT_FALSE(log.contains("Processed")) << log.toStdString();
         EXPECT_FALSE(log.contains("Error processing")) << log.toStdString();
         EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();

@@ -64,7 +64,8 @@ TEST_P(CommandLine, ExtensionDecidesBetweenProjectAndFolder)
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
                          ::testing::Values(ArgumentCase{"lower_case_is_project", "trip.gproj", true},
                                            ArgumentCase{"capitals_are_folder", "trip.GPROJ", false},
-                                           ArgumentCase{"other_extension_is_folder", "trip.gproj.old", false}),
+                                           ArgumentCase{"other_extension_is_folder", "trip.gproj.old",
+                                                        false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Frame, WithoutArgumentStartsInThePicturesFolderAndSetsTheDefaults)
@@ -113,7 +114,7 @@ TEST_F(Frame, NoKeyChangesThePage)
         int page;
         QWidget *focus;
     } pages[] = {
-        {0, window.PicFolderBox}, {1, window.pictureList}, {2, window.titleBox},
+        {0, window.PicFolderBox},    {1, window.pictureList}, {2, window.titleBox},
         {3, window.OutputFolderBox}, {4, window.LogView},
     };
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
@@ -140,7 +141,8 @@ TEST_F(Frame, MenuHoldsTheEntriesInOrder)
     QStringList entries;
     for (QAction *action : window.File1->actions())
         entries << (action->isSeparator() ? QString("-") : action->text());
-    EXPECT_EQ(entries, QStringList({"&New", "&Load...", "&Save", "Save &As...", "-", "&Options...", "-", "E&xit"}));
+    EXPECT_EQ(entries,
+              QStringList({"&New", "&Load...", "&Save", "Save &As...", "-", "&Options...", "-", "E&xit"}));
     EXPECT_EQ(window.Help1->actions().value(0)->text(), "&About");
 }
 
@@ -364,7 +366,8 @@ TEST_F(Frame, ExitWritesSettingsOfAllUsersToThePerUserFile)
     }
     const QString sharedFile = QPath("etc-xdg/Galvizer/Galvizer.xml");
     ASSERT_TRUE(QFile::exists(sharedFile));
-    QFile::setPermissions(sharedFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(sharedFile,
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::setPermissions(QPath("etc-xdg/Galvizer"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile shared(sharedFile);
     ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
@@ -530,7 +533,8 @@ TEST_F(Frame, TabReachesEveryControlOfEachPageAndWraps)
             QSet<QWidget *> reached{first};
             bool wrapped = false;
             for (int step = 0; step < controls.size() + 2 && !wrapped; ++step) {
-                const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+                const Qt::KeyboardModifiers shift =
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
                 QTest::keyClick(QApplication::focusWidget(), key, shift);
                 QWidget *now = QApplication::focusWidget();
                 ASSERT_NE(now, nullptr);

@@ -73,7 +73,8 @@ protected:
     void CopyFixture(const QString &fixture, const QString &relative) const
     {
         QDir(home.path()).mkpath(QFileInfo(QPath(relative)).path());
-        ASSERT_TRUE(QFile::copy(QString(GALVIZER_TEST_DATA) + "/" + fixture, QPath(relative))) << fixture.toStdString();
+        ASSERT_TRUE(QFile::copy(QString(GALVIZER_TEST_DATA) + "/" + fixture, QPath(relative)))
+            << fixture.toStdString();
     }
 
     void MakeFile(const QString &relative, const QByteArray &bytes = "not a picture") const
@@ -153,7 +154,8 @@ protected:
     {
         QCoreApplication::processEvents();
         const QRect rect = window->pictureList->ItemRect(index);
-        QTest::mouseClick(window->pictureList->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
+        QTest::mouseClick(window->pictureList->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.right() - 4, rect.center().y()));
     }
 
     // Clicks the tick box of an item.
@@ -161,7 +163,8 @@ protected:
     {
         QCoreApplication::processEvents();
         const QRect rect = window->pictureList->ItemRect(index);
-        QTest::mouseClick(window->pictureList->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
+        QTest::mouseClick(window->pictureList->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() + 8, rect.center().y()));
     }
 
     // Moves the focus out of a control, as Tab would.

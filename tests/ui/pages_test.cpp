@@ -265,7 +265,8 @@ TEST_F(PicturesPage, DraggingMovesThePictureWithItsTick)
     EXPECT_EQ(window->pictureList->ItemIndex(), 1);
     EXPECT_TRUE(Project().IsModified());
     DropOn(window->pictureList->Count());
-    EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg", "c.jpg", "a.png"})) << "below the last item: to the end";
+    EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg", "c.jpg", "a.png"}))
+        << "below the last item: to the end";
     EXPECT_EQ(window->pictureList->ItemIndex(), 2);
 }
 
@@ -476,12 +477,14 @@ TEST_P(OutputSizes, SpinsShowTheProjectsSizesClamped)
     EXPECT_EQ(window.stdThumbSizes->currentText(), row.thumbChoice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OutputSizes,
-                         ::testing::Values(SizeCase{"standard_size_selected", 100, 30, 1024, 90, 100, 30, 1024, 90, "100 x 100"},
-                                           SizeCase{"odd_size_keeps_choice", 90, 50, 700, 80, 90, 50, 700, 80, "40 x 40"},
-                                           SizeCase{"below_range_clamped_up", 0, 5, 0, 5, 1, 10, 1, 10, "40 x 40"},
-                                           SizeCase{"above_range_clamped_down", 900, 120, 5000, 101, 640, 100, 4096, 100, "40 x 40"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputSizes,
+    ::testing::Values(SizeCase{"standard_size_selected", 100, 30, 1024, 90, 100, 30, 1024, 90, "100 x 100"},
+                      SizeCase{"odd_size_keeps_choice", 90, 50, 700, 80, 90, 50, 700, 80, "40 x 40"},
+                      SizeCase{"below_range_clamped_up", 0, 5, 0, 5, 1, 10, 1, 10, "40 x 40"},
+                      SizeCase{"above_range_clamped_down", 900, 120, 5000, 101, 640, 100, 4096, 100,
+                               "40 x 40"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Pages, StandardSizeSetsItsSpin)
 {
@@ -545,8 +548,8 @@ TEST_P(UnlistedStyle, PreviewsNothing)
 INSTANTIATE_TEST_SUITE_P(Names, UnlistedStyle,
                          ::testing::Values(StyleCase{"parent", ".."}, StyleCase{"self", "."},
                                            StyleCase{"through_parent", "../styles/Dark"},
-                                           StyleCase{"nested", "Dark/../Classic"}, StyleCase{"absolute", "/etc"},
-                                           StyleCase{"other_case", "dark"}),
+                                           StyleCase{"nested", "Dark/../Classic"},
+                                           StyleCase{"absolute", "/etc"}, StyleCase{"other_case", "dark"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Pages, NewClearsTheStyleAndTheOutputEdit)
@@ -592,7 +595,8 @@ TEST_F(Pages, ClickOnTheVirtualTopClearsThePreviewAndKeepsTheProjectFolder)
     window.tvPicFolder->collapseAll();
     window.tvPicFolder->scrollTo(top);
     QCoreApplication::processEvents();
-    QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, window.tvPicFolder->visualRect(top).center());
+    QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {},
+                      window.tvPicFolder->visualRect(top).center());
     ASSERT_EQ(window.tvPicFolder->GetFirstSelected(), top);
     EXPECT_FALSE(window.imQuickPreview->PictureLoaded());
     EXPECT_EQ(window.QuickPicDesc->text(), "");
@@ -726,7 +730,8 @@ TEST_F(Pages, SaveFromTheMenuTakesOverTheBoxBeingEdited)
         std::function<std::string(const ProjectData &)> stored;
     } rows[] = {
         {"title", [](TfrmMain &w) { return w.titleBox; }, [](const ProjectData &p) { return p.GetTitle(); }},
-        {"heading", [](TfrmMain &w) { return w.headingBox; }, [](const ProjectData &p) { return p.GetHeading(); }},
+        {"heading", [](TfrmMain &w) { return w.headingBox; },
+         [](const ProjectData &p) { return p.GetHeading(); }},
         {"description", [](TfrmMain &w) { return w.descBox; },
          [](const ProjectData &p) { return p.GetDescription(); }},
     };
@@ -797,7 +802,8 @@ TEST_F(Pages, EveryProjectActionTakesOverTheBoxBeingEdited)
             ASSERT_TRUE(saved.LoadProject(Path("as.gproj")));
             EXPECT_EQ(saved.GetTitle(), "Summer");
         } else if (row.name != std::string("Exit")) {
-            EXPECT_EQ(seen.value(0), "Would you like to save your current project first?") << "the edit counts";
+            EXPECT_EQ(seen.value(0), "Would you like to save your current project first?")
+                << "the edit counts";
         }
         seen.clear();
         window.close();
