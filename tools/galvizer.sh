@@ -11,7 +11,7 @@ jobs=$(nproc)
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libfreeimage-dev libboost-dev
           libfontconfig-dev libfreetype-dev libgtest-dev libgmock-dev fonts-dejavu-core clang libclang-rt-dev
-          libimage-exiftool-perl xvfb xauth)
+          libimage-exiftool-perl xvfb xauth clang-format)
 
 install_missing() {
     local missing=()
@@ -31,6 +31,20 @@ build_program() {
     cmake --build "$build" -j "$jobs"
 }
 
+check_format() {
+    # Every tracked C++ file must be as .clang-format writes it.
+    local files
+    if git -C "$here" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        files=$(git -C "$here" ls-files '*.cpp' '*.h')
+    else
+        files=$(cd "$here" && find . -path ./build -prune -o -path ./build-fuzz -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+    fi
+    (cd "$here" && echo "$files" | xargs clang-format --dry-run --Werror) || {
+        echo "Some C++ files are not formatted: run clang-format -i on them." >&2
+        return 1
+    }
+}
+
 run_fuzzers() {
     # Each fuzz target runs for a bounded time from its committed seed corpus.
     [ -x "$here/fuzz/run.sh" ] || return 0
@@ -47,6 +61,7 @@ case "$cmd" in
     run)
         exec "$build/bin/galvizer" "$@" ;;
     test)
+        check_format
         mkdir -p "$build/test-runtime" && chmod 700 "$build/test-runtime"
         run_fuzzers
         ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
