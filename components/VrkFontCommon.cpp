@@ -384,8 +384,10 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
         } else {
             std::vector<bool> covered(std::size(kCoverage), false);
             AddCharSets(best, facts, covered);
+            // Only TrueType and OpenType files have code pages worth opening the file for.
             for (auto file = files.begin() + 1; file != files.end(); ++file)
-                AddCharSets(*file, ReadFileFacts(library.get(), *file), covered);
+                AddCharSets(*file, file->formatRank == 0 ? ReadFileFacts(library.get(), *file) : FileFacts{},
+                            covered);
             for (std::size_t i = 0; i < covered.size(); ++i)
                 if (covered[i])
                     sets.push_back(kCoverage[i].code);
