@@ -10,20 +10,23 @@ the DejaVu fonts (fonts-dejavu-core). The outputs are committed; run this only t
   symbol.ttf  "Fixture Symbol": a few shapes behind a Microsoft symbol character map
   fixed.bdf   "Fixture Fixed": a character-cell bitmap font, Latin-1 (ISO 8859-1)
   fixed_unicode.bdf  "Fixture Fixed" again, in ISO 10646: Latin-1, Greek and Cyrillic
-  cff.otf, cff-type1.pfa, cff-bitmap.bdf  "Fixture Cff": DejaVu Serif's Latin as OpenType CFF
-              of revision 0, the same as Type 1 and a Latin-1 bitmap; the paths of the two
-              lesser files sort first
-  duo-a.ttf, duo-b.ttf, duo-bold.ttf  "Fixture Duo": revision 1 (serif, Latin and Greek),
-              revision 2 (sans serif, Latin and Hebrew) and a bold revision 3 (script, Latin and
-              Cyrillic)
+  cff.otf, cff-type1.pfa, cff-bitmap.bdf  "Fixture Cff": Latin-1 as OpenType CFF of revision 0
+              (PANOSE: serif), the same as Type 1 and as a bitmap; the paths of the two lesser
+              files sort first
+  duo-a.ttf, duo-b.ttf, duo-bold.ttf  "Fixture Duo": revision 1 (PANOSE serif, Latin-1 and
+              Greek), revision 2 (sans serif, Latin-1 and Hebrew) and a bold revision 3 (IBM
+              class scripts, Latin-1 and Cyrillic)
   dingbats.pfa  "Fixture Dingbats": Type 1 shapes behind a font-specific encoding
   typeone.pfa  "Fixture Type One": a Type 1 text font whose Latin-1 encoding is written out as
               an array, so FreeType reports it as a custom one
   pi.otf      "Fixture Pi": OpenType CFF shapes behind a font-specific CFF encoding, which its
               Unicode character map puts on the ASCII codes
-  codepage.ttf  "Fixture Code Page": DejaVu Sans's Latin-1, OS/2 code-page bit 31 (symbol) set
-  monowide.ttf  "Fixture Mono Wide": DejaVu Sans Mono's Latin-1, fixed pitch by its post table,
-              but two glyphs of other widths, so fontconfig calls it proportional
+  codepage.ttf  "Fixture Code Page": Latin-1 (PANOSE: sans serif), OS/2 code-page bit 31
+              (symbol) set
+  monowide.ttf  "Fixture Mono Wide": Latin-1 (PANOSE: monospaced), fixed pitch by its post
+              table, but two glyphs of other widths, so fontconfig calls it proportional
+The fixture faces of the later files draw three shapes in place of letters: only their tables
+matter.
 """
 import os
 import re
@@ -162,52 +165,76 @@ def bdf(target, family, codes, registry, encoding):
         out.write("\n".join(lines) + "\n")
 
 
-def with_revision(revision, family_class=None, panose_family=None):
-    def edit(font):
-        font["head"].fontRevision = revision
-        os2 = font["OS/2"]
-        if family_class is not None:
-            for field in PANOSE_FIELDS:
-                setattr(os2.panose, field, 0)
-            os2.sFamilyClass = family_class << 8
-        if panose_family is not None:
-            os2.panose.bFamilyType = panose_family
-    return edit
+TEXT_CODE_PAGES = 1 | 1 << 29 | 1 << 30  # Latin 1, Macintosh character set, OEM character set
 
 
-def mono_wide(font):
-    # Two glyphs of other widths: fontconfig then sees three advances and no fixed spacing, while
-    # the post table still says fixed pitch.
-    metrics = font["hmtx"].metrics
-    cmap = font.getBestCmap()
-    for code, factor in ((ord("M"), 1.5), (ord("i"), 0.5)):
-        name = cmap[code]
-        advance, bearing = metrics[name]
-        metrics[name] = (int(advance * factor), bearing)
-    font["post"].isFixedPitch = 1
+def shapes_font(target, family, codes, style="Regular", weight=400, revision=1.0, panose=(), family_class=0,
+                code_pages=TEXT_CODE_PAGES, cff=False, fixed_pitch=False, widths=None):
+    """A font of one of three shapes per code, the shapes 500, 600 and 700 units wide (all 600
+    with fixed_pitch); widths gives some codes other advances. CFF fonts give each code a glyph
+    named after it, so that a Type 1 copy maps the same codes; TrueType ones share the shapes."""
+    widths = widths or {}
+    advances = {".notdef": 500}
+    shapes = {}
+    cmap = {}
+    for code in codes:
+        blank = code in (0x20, 0xA0)
+        own = cff or code in widths
+        name = f"uni{code:04X}" if own else "space" if blank else f"shape{code % 3}"
+        cmap[code] = name
+        shapes[name] = None if blank else SHAPES[code % 3]
+        advances[name] = widths.get(code, 600 if fixed_pitch else 500 + 100 * (code % 3))
+    order = list(advances)
+
+    def draw(pen, name):
+        points = shapes.get(name)
+        if points:
+            pen.moveTo(points[0])
+            for point in points[1:]:
+                pen.lineTo(point)
+            pen.closePath()
+
+    fb = FontBuilder(1000, isTTF=not cff)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    if cff:
+        charstrings = {}
+        for name in order:
+            pen = T2CharStringPen(advances[name], None)
+            draw(pen, name)
+            charstrings[name] = pen.getCharString()
+        fb.setupCFF(family.replace(" ", "") + "-" + style, {"FullName": f"{family} {style}"}, charstrings, {})
+    else:
+        glyphs = {}
+        for name in order:
+            pen = TTGlyphPen(None)
+            draw(pen, name)
+            glyphs[name] = pen.glyph()
+        fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({name: (advances[name], 0) for name in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": family, "styleName": style})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200,
+                usWeightClass=weight, sFamilyClass=family_class << 8, ulCodePageRange1=code_pages,
+                ulCodePageRange2=0, fsSelection=0x20 if weight >= 700 else 0x40)
+    # TrueType files keep no glyph names; the CFF ones name their glyphs anyway.
+    fb.setupPost(keepGlyphNames=cff, isFixedPitch=1 if fixed_pitch or widths else 0)
+    fb.setupHead(fontRevision=revision, macStyle=1 if weight >= 700 else 0)
+    fb.font["OS/2"].panose = Panose()
+    for field, value in zip(PANOSE_FIELDS, tuple(panose) + (0,) * 10):
+        setattr(fb.font["OS/2"].panose, field, value)
+    fb.save(os.path.join(HERE, target))
 
 
-def as_code_page_symbol(font):
-    font["OS/2"].ulCodePageRange1 = (1 << 31) | 1
-
-
-def postscript_copies(source, family, otf, pfa):
-    # FontForge writes the CFF and the Type 1 outlines; the name and dates are made fixed.
-    font = fontforge.open(os.path.join(HERE, source))
-    font.familyname = family
-    font.fullname = family
-    font.fontname = family.replace(" ", "")
+def type_one_copy(otf, pfa):
+    # FontForge writes the Type 1 outlines; its encoding comes out as an array.
+    font = fontforge.open(os.path.join(HERE, otf))
     font.weight = "Regular"
     font.copyright = "Fixture"
-    font.appendSFNTName("English (US)", "UniqueID", family + " fixture")
-    font.generate(os.path.join(HERE, otf))
     font.generate(os.path.join(HERE, pfa))
     font.close()
-    # Revision 0, as the other two files have none: only the format tells the files apart.
-    sfnt = TTFont(os.path.join(HERE, otf))
-    sfnt["head"].fontRevision = 0
-    sfnt.save(os.path.join(HERE, otf))
     strip_date(pfa)
+    os.remove(os.path.join(HERE, pfa.replace(".pfa", ".afm")))
 
 
 def strip_date(pfa):
@@ -327,17 +354,18 @@ subset_font("DejaVuSans-Oblique.ttf", "script.ttf", LATIN, rename="Fixture Scrip
 symbol_font()
 bdf("fixed.bdf", "Fixture Fixed", LATIN, "ISO8859", "1")
 bdf("fixed_unicode.bdf", "Fixture Fixed", LATIN + GREEK + CYRILLIC, "ISO10646", "1")
-subset_font("DejaVuSerif.ttf", "cff-source.ttf", LATIN, rename="Fixture Cff")
-postscript_copies("cff-source.ttf", "Fixture Cff", "cff.otf", "cff-type1.pfa")
-os.remove(os.path.join(HERE, "cff-source.ttf"))
-os.remove(os.path.join(HERE, "cff-type1.afm"))
+# Revision 0, as the Type 1 and bitmap files have none: only the format tells the files apart.
+shapes_font("cff.otf", "Fixture Cff", LATIN, revision=0, panose=(2, 2), cff=True)
+type_one_copy("cff.otf", "cff-type1.pfa")
 bdf("cff-bitmap.bdf", "Fixture Cff", LATIN, "ISO8859", "1")
-subset_font("DejaVuSerif.ttf", "duo-a.ttf", LATIN + GREEK, rename="Fixture Duo", edit=with_revision(1.0))
-subset_font("DejaVuSans.ttf", "duo-b.ttf", LATIN + HEBREW, rename="Fixture Duo", edit=with_revision(2.0))
-subset_font("DejaVuSans-Bold.ttf", "duo-bold.ttf", LATIN + CYRILLIC, rename="Fixture Duo",
-            edit=with_revision(3.0, family_class=10))
+shapes_font("duo-a.ttf", "Fixture Duo", LATIN + GREEK, revision=1.0, panose=(2, 2))
+shapes_font("duo-b.ttf", "Fixture Duo", LATIN + HEBREW, revision=2.0, panose=(2, 11))
+shapes_font("duo-bold.ttf", "Fixture Duo", LATIN + CYRILLIC, style="Bold", weight=700, revision=3.0,
+            family_class=10)
 dingbats_pfa()
 pi_otf()
 type_one_pfa()
-subset_font("DejaVuSans.ttf", "codepage.ttf", LATIN, rename="Fixture Code Page", edit=as_code_page_symbol)
-subset_font("DejaVuSansMono.ttf", "monowide.ttf", LATIN, rename="Fixture Mono Wide", edit=mono_wide)
+shapes_font("codepage.ttf", "Fixture Code Page", LATIN, panose=(2, 11), code_pages=1 << 31 | 1)
+# Fixed pitch by the post table, but two glyphs of other widths: fontconfig sees three advances.
+shapes_font("monowide.ttf", "Fixture Mono Wide", LATIN, panose=(2, 11, 6, 9), fixed_pitch=True,
+            widths={ord("M"): 900, ord("i"): 300})
