@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QPainter>
-#include <QShortcutEvent>
+#include <QShortcut>
 
 #include "platform/graphics/canvas.h"
 
@@ -62,7 +62,11 @@ TVrkCustom3DLabel::TVrkCustom3DLabel(QWidget *parent) : QWidget(parent)
     resize(65, 17);
 }
 
-TVrkCustom3DLabel::~TVrkCustom3DLabel() { disconnect(focusControlGone_); }
+TVrkCustom3DLabel::~TVrkCustom3DLabel()
+{
+    disconnect(focusControlGone_);
+    delete shortcut_;
+}
 
 void TVrkCustom3DLabel::SetCaption(const QString &value)
 {
@@ -302,14 +306,19 @@ bool TVrkCustom3DLabel::CMDialogChar(const QKeySequence &key)
 
 void TVrkCustom3DLabel::UpdateShortcut()
 {
-    if (shortcutId_ != 0)
-        releaseShortcut(shortcutId_);
-    shortcutId_ = 0;
+    delete shortcut_;
     if (!focusControl_ || !showAccelChar_)
         return;
     const QKeySequence accelerator = QKeySequence::mnemonic(GetLabelText());
-    if (!accelerator.isEmpty())
-        shortcutId_ = grabShortcut(accelerator);
+    if (accelerator.isEmpty())
+        return;
+    // The key belongs to the label's window, not the label: a shortcut of a hidden widget never
+    // fires, and a hidden label still hands the focus to a control that can take it.
+    shortcut_ = new QShortcut(accelerator, window());
+    shortcut_->setEnabled(isEnabled());
+    const auto pressed = [this] { CMDialogChar(shortcut_->key()); };
+    connect(shortcut_, &QShortcut::activated, this, pressed);
+    connect(shortcut_, &QShortcut::activatedAmbiguously, this, pressed);
 }
 
 void TVrkCustom3DLabel::TextChanged()
@@ -320,13 +329,9 @@ void TVrkCustom3DLabel::TextChanged()
 
 bool TVrkCustom3DLabel::event(QEvent *event)
 {
-    if (event->type() == QEvent::Shortcut) {
-        const auto *shortcut = static_cast<QShortcutEvent *>(event);
-        if (shortcut->shortcutId() == shortcutId_) {
-            CMDialogChar(shortcut->key());
-            return true;
-        }
-    }
+    // A new parent may put the label in another window, which must then own the key.
+    if (event->type() == QEvent::ParentChange)
+        UpdateShortcut();
     return QWidget::event(event);
 }
 
@@ -335,6 +340,9 @@ void TVrkCustom3DLabel::changeEvent(QEvent *event)
     // The disabled look differs, and a mirrored layout moves the text.
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::LayoutDirectionChange)
         update();
+    // A disabled label leaves the key to the window's other shortcuts.
+    if (event->type() == QEvent::EnabledChange && shortcut_)
+        shortcut_->setEnabled(isEnabled());
     QWidget::changeEvent(event);
 }
 

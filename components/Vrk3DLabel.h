@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include "platform/graphics/rect.h"
 
 class QKeySequence;
+class QShortcut;
 
 // Where the depth extends from the text.
 enum TVrk3DDirection : std::uint8_t {
@@ -101,7 +103,8 @@ protected:
 private:
     // The caption or the font changed: repaint and adjust the bounds.
     void TextChanged();
-    // Alt and the caption's accelerator reach the label while it has a focus control to give.
+    // Alt and the caption's accelerator reach the label, shown or hidden, while it has a focus
+    // control to give.
     void UpdateShortcut();
     // The alignment as drawn: left and right swap in a right-to-left layout.
     TAlignment DrawnAlignment() const;
@@ -122,7 +125,7 @@ private:
     platform::TColor color_ = platform::clBtnFace;
     platform::TPaintCanvas canvas_;
     QMetaObject::Connection focusControlGone_;
-    int shortcutId_ = 0;
+    QPointer<QShortcut> shortcut_; // owned by the label's window
 };
 
 // The depth label with all its properties public.

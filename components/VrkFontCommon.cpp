@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -120,16 +122,27 @@ const CharSetCoverage kCoverage[] = {
     {OEM_CHARSET, {}, 30},
 };
 
-// One installed face as fontconfig lists it.
+// One installed font file (a face of it) as fontconfig lists it.
 struct FaceCandidate {
     QString family;
     QByteArray file;
     int index = 0;
-    int score = 0; // distance from an upright face of regular weight and width
+    int score = 0;        // distance from an upright face of regular weight and width
+    bool regular = false; // upright, normal width, of a weight from book to medium
+    int formatRank = 0;   // 0 TrueType or OpenType, 1 other outlines (Type 1, CID-keyed), 2 bitmap
+    int version = 0;      // the font revision of its head table (16.16); 0 when it has none
     unsigned fontType = 0;
-    bool fixedPitch = false;
+    bool fixedPitch = false;        // by fontconfig's spacing
     FcLangSet *languages = nullptr; // owned by the font set it came from
 };
+
+// Which file of a family describes it: outlines before bitmaps, TrueType and OpenType before
+// other outlines, then the newest revision, the style nearest to regular, and the path.
+bool BetterFile(const FaceCandidate &a, const FaceCandidate &b)
+{
+    return std::tuple(a.formatRank, -a.version, a.score, a.file, a.index)
+           < std::tuple(b.formatRank, -b.version, b.score, b.file, b.index);
+}
 
 // The family name to list: the English one when the face names several.
 QString FamilyName(FcPattern *pattern)
@@ -155,18 +168,41 @@ int IntOf(FcPattern *pattern, const char *object, int fallback)
     return value;
 }
 
+// Every outline font is scalable and drawn by the same rasteriser, whatever its format.
 unsigned FontTypeOf(FcPattern *pattern)
 {
     FcBool outline = FcFalse;
     FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline);
+    return outline ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+}
+
+int FormatRankOf(FcPattern *pattern)
+{
+    FcBool outline = FcFalse;
+    FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline);
     if (!outline)
-        return RASTER_FONTTYPE;
+        return 2;
     FcChar8 *format = nullptr;
     if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) != FcResultMatch)
-        return 0;
+        return 1;
     // TrueType outlines, OpenType CFF outlines and TrueType wrapped for PostScript.
     const QByteArray name(reinterpret_cast<const char *>(format));
-    return name == "TrueType" || name == "CFF" || name == "Type 42" ? TRUETYPE_FONTTYPE : 0;
+    return name == "TrueType" || name == "CFF" || name == "Type 42" ? 0 : 1;
+}
+
+// Whether fontconfig finds any language among the characters the file maps.
+bool CoversAnyLanguage(const FcLangSet *languages)
+{
+    if (!languages)
+        return false;
+    FcStrSet *set = FcLangSetGetLangs(languages);
+    FcStrList *list = set ? FcStrListCreate(set) : nullptr;
+    const bool any = list && FcStrListNext(list) != nullptr;
+    if (list)
+        FcStrListDone(list);
+    if (set)
+        FcStrSetDestroy(set);
+    return any;
 }
 
 struct FontSetDeleter {
@@ -227,9 +263,16 @@ std::uint8_t FamilyCode(const TT_OS2 &os2)
 struct FileFacts {
     std::uint8_t familyCode = FF_DONTCARE;
     bool symbol = false;
+    bool fixedWidth = false;
     std::uint32_t codePages = 0;
 };
 
+// A face is a symbol face when it has a Microsoft symbol character map, when its OS/2 table
+// names the symbol code page (bit 31), or when it addresses its glyphs by a font-specific
+// encoding of its own (FreeType's Adobe custom map). Text fonts in OpenType leave the CFF
+// encoding standard, so there a custom one is decisive; a Type 1 text font converted with its
+// encoding written out as an array also gets that map, but it still covers the letters of some
+// language, which a symbol font does not.
 FileFacts ReadFileFacts(FT_Library library, const FaceCandidate &candidate)
 {
     FileFacts facts;
@@ -237,42 +280,41 @@ FileFacts ReadFileFacts(FT_Library library, const FaceCandidate &candidate)
     if (!library || FT_New_Face(library, candidate.file.constData(), candidate.index, &raw) != 0)
         return facts;
     const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(raw);
-    for (int i = 0; i < face->num_charmaps; ++i)
-        if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL)
-            facts.symbol = true;
+    bool msSymbol = false;
+    bool fontSpecific = false;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        msSymbol |= face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL;
+        fontSpecific |= face->charmaps[i]->encoding == FT_ENCODING_ADOBE_CUSTOM;
+    }
+    facts.fixedWidth = FT_IS_FIXED_WIDTH(face.get());
     const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF) {
         facts.familyCode = FamilyCode(*os2);
         facts.codePages = static_cast<std::uint32_t>(os2->ulCodePageRange1);
     }
+    facts.symbol = msSymbol || (facts.codePages >> 31 & 1u) != 0
+                   || (fontSpecific && (FT_IS_SFNT(face.get()) || !CoversAnyLanguage(candidate.languages)));
     return facts;
 }
 
-// The character sets a face covers, main one first; a face that covers none of them reports
-// DEFAULT_CHARSET, so that it is still listed when every face is asked for.
-std::vector<std::uint8_t> CharSetsOf(const FaceCandidate &candidate, const FileFacts &facts)
+// Adds to covered (one flag per kCoverage entry) the character sets the file covers.
+void AddCharSets(const FaceCandidate &candidate, const FileFacts &facts, std::vector<bool> &covered)
 {
-    if (facts.symbol)
-        return {SYMBOL_CHARSET};
-    std::vector<std::uint8_t> sets;
-    for (const CharSetCoverage &coverage : kCoverage) {
-        bool covered;
+    for (std::size_t i = 0; i < std::size(kCoverage); ++i) {
+        const CharSetCoverage &coverage = kCoverage[i];
         if (coverage.codePageBit >= 0)
-            covered = (facts.codePages >> coverage.codePageBit & 1u) != 0;
+            covered[i] = covered[i] || (facts.codePages >> coverage.codePageBit & 1u) != 0;
         else
-            covered = candidate.languages
-                      && std::all_of(coverage.languages.begin(), coverage.languages.end(),
-                                     [&](const char *language) {
-                                         return FcLangSetHasLang(candidate.languages,
-                                                                 reinterpret_cast<const FcChar8 *>(language))
-                                                == FcLangEqual;
-                                     });
-        if (covered)
-            sets.push_back(coverage.code);
+            covered[i] =
+                covered[i]
+                || (candidate.languages
+                    && std::all_of(coverage.languages.begin(), coverage.languages.end(),
+                                   [&](const char *language) {
+                                       return FcLangSetHasLang(candidate.languages,
+                                                               reinterpret_cast<const FcChar8 *>(language))
+                                              == FcLangEqual;
+                                   }));
     }
-    if (sets.empty())
-        sets.push_back(DEFAULT_CHARSET);
-    return sets;
 }
 
 std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
@@ -284,7 +326,7 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
     FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects =
         FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                         FC_OUTLINE, FC_FONTFORMAT, FC_SPACING, FC_LANG, nullptr);
+                         FC_OUTLINE, FC_FONTFORMAT, FC_FONTVERSION, FC_SPACING, FC_LANG, nullptr);
     const std::unique_ptr<FcFontSet, FontSetDeleter> set(
         pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr);
     if (objects)
@@ -294,8 +336,8 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
     if (!set)
         return faces;
 
-    // One face per family: the one nearest to an upright face of regular weight and width.
-    std::vector<FaceCandidate> chosen;
+    // The files of each family, families in name order.
+    std::map<QString, std::vector<FaceCandidate>> families;
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern *font = set->fonts[i];
         FaceCandidate candidate;
@@ -305,35 +347,60 @@ std::vector<TVrkEnumFace> EnumFonts(std::uint8_t charSet, bool printable)
             continue;
         candidate.file = QByteArray(reinterpret_cast<const char *>(file));
         candidate.index = IntOf(font, FC_INDEX, 0);
-        candidate.score = std::abs(IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR)
-                          + std::abs(IntOf(font, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL)
-                          + (IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN ? 1000 : 0);
+        const int weight = IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        const int width = IntOf(font, FC_WIDTH, FC_WIDTH_NORMAL);
+        const bool upright = IntOf(font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN;
+        candidate.score =
+            std::abs(weight - FC_WEIGHT_REGULAR) + std::abs(width - FC_WIDTH_NORMAL) + (upright ? 0 : 1000);
+        candidate.regular =
+            upright && width == FC_WIDTH_NORMAL && weight >= FC_WEIGHT_BOOK && weight <= FC_WEIGHT_MEDIUM;
+        candidate.formatRank = FormatRankOf(font);
+        candidate.version = IntOf(font, FC_FONTVERSION, 0);
         candidate.fontType = FontTypeOf(font);
         const int spacing = IntOf(font, FC_SPACING, FC_PROPORTIONAL);
         candidate.fixedPitch = spacing == FC_MONO || spacing == FC_CHARCELL || spacing == FC_DUAL;
         FcPatternGetLangSet(font, FC_LANG, 0, &candidate.languages);
         if (printable && candidate.fontType == RASTER_FONTTYPE)
             continue;
-        const auto same = std::find_if(chosen.begin(), chosen.end(),
-                                       [&](const auto &face) { return face.family == candidate.family; });
-        if (same == chosen.end())
-            chosen.push_back(std::move(candidate));
-        else if (std::tie(candidate.score, candidate.file) < std::tie(same->score, same->file))
-            *same = std::move(candidate);
+        families[candidate.family].push_back(std::move(candidate));
     }
-    std::sort(chosen.begin(), chosen.end(), [](const auto &a, const auto &b) { return a.family < b.family; });
 
     FT_Library raw = nullptr;
     if (FT_Init_FreeType(&raw) != 0)
         raw = nullptr;
     const std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> library(raw);
-    for (const FaceCandidate &candidate : chosen) {
-        const FileFacts facts = ReadFileFacts(library.get(), candidate);
+    for (auto &[family, files] : families) {
+        // A family is its regular style, or all of its styles when it has no regular one.
+        if (std::any_of(files.begin(), files.end(), [](const auto &file) { return file.regular; }))
+            std::erase_if(files, [](const auto &file) { return !file.regular; });
+        std::sort(files.begin(), files.end(), BetterFile);
+        // The best file gives type, family code, pitch and whether the face is a symbol face;
+        // the character sets are all those that any of the files covers.
+        const FaceCandidate &best = files.front();
+        const FileFacts facts = ReadFileFacts(library.get(), best);
+        std::vector<std::uint8_t> sets;
+        if (facts.symbol) {
+            sets.push_back(SYMBOL_CHARSET);
+        } else {
+            std::vector<bool> covered(std::size(kCoverage), false);
+            AddCharSets(best, facts, covered);
+            // Only TrueType and OpenType files have code pages worth opening the file for.
+            for (auto file = files.begin() + 1; file != files.end(); ++file)
+                AddCharSets(*file, file->formatRank == 0 ? ReadFileFacts(library.get(), *file) : FileFacts{},
+                            covered);
+            for (std::size_t i = 0; i < covered.size(); ++i)
+                if (covered[i])
+                    sets.push_back(kCoverage[i].code);
+            // A face that covers none of them is still listed when every face is asked for.
+            if (sets.empty())
+                sets.push_back(DEFAULT_CHARSET);
+        }
+        const bool fixedPitch = best.fixedPitch || facts.fixedWidth;
         const auto pitchAndFamily =
-            static_cast<std::uint8_t>(facts.familyCode | (candidate.fixedPitch ? 0 : VARIABLE_PITCH_BIT));
-        for (std::uint8_t set : CharSetsOf(candidate, facts))
-            if (charSet == DEFAULT_CHARSET || set == charSet)
-                faces.push_back({candidate.family, set, pitchAndFamily, candidate.fontType});
+            static_cast<std::uint8_t>(facts.familyCode | (fixedPitch ? 0 : VARIABLE_PITCH_BIT));
+        for (std::uint8_t code : sets)
+            if (charSet == DEFAULT_CHARSET || code == charSet)
+                faces.push_back({family, code, pitchAndFamily, best.fontType});
     }
     return faces;
 }

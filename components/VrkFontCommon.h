@@ -17,7 +17,7 @@ class TVrkFontComboBox;
 // Font type bits an enumerated face reports.
 inline constexpr unsigned RASTER_FONTTYPE = 1;   // a bitmap font (PCF, BDF)
 inline constexpr unsigned DEVICE_FONTTYPE = 2;   // a printer's resident font
-inline constexpr unsigned TRUETYPE_FONTTYPE = 4; // a scalable TrueType or OpenType font
+inline constexpr unsigned TRUETYPE_FONTTYPE = 4; // a scalable outline font, of any format
 
 // Family codes: the high four bits of a face's pitch-and-family byte.
 inline constexpr std::uint8_t FF_DONTCARE = 0x00;
@@ -111,15 +111,18 @@ struct TVrkEnumFace {
     QString FaceName;
     std::uint8_t CharSet = DEFAULT_CHARSET;
     std::uint8_t PitchAndFamily = 0; // family code | VARIABLE_PITCH_BIT
-    unsigned FontType = 0;           // *_FONTTYPE bits; 0 for other outline formats (Type 1)
+    unsigned FontType = 0;           // *_FONTTYPE bits
 
     bool operator==(const TVrkEnumFace &) const = default;
 };
 
 // The installed faces, one per family, in name order, as the screen sees them. Asking for
 // DEFAULT_CHARSET reports every face once per character set it covers, its main one first;
-// any other code reports the faces that cover that set. Faces come from fontconfig's current
-// configuration (FONTCONFIG_FILE chooses another).
+// any other code reports the faces that cover that set. A family installed as several files
+// covers what any file of its regular style covers; its best file (outline before bitmap,
+// TrueType or OpenType before Type 1, then the newest revision) gives its type, family code
+// and pitch. Faces come from fontconfig's current configuration (FONTCONFIG_FILE chooses
+// another).
 std::vector<TVrkEnumFace> EnumScreenFonts(std::uint8_t charSet);
 // The faces a print job can use: the same fonts, without the bitmap ones, which no printer
 // takes. Printing goes through Qt and CUPS, which carry their fonts along, so there are no

@@ -702,6 +702,57 @@ TEST_F(Label3D, AltAndTheAcceleratorFocusTheFocusControl)
     EXPECT_EQ(QApplication::focusWidget(), target);
 }
 
+TEST_F(Label3D, HiddenLabelStillHandsTheFocusOnOnlyWhileItsConditionsHold)
+{
+    QLineEdit *other = AddEdit(100);
+    QLineEdit *target = AddEdit(150);
+    QApplication::setActiveWindow(&form_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    label_->SetCaption("&Hi");
+    label_->SetFocusControl(target);
+    label_->hide();
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        bool focuses;
+    };
+    const Step steps[] = {
+        {"hidden", [] {}, true},
+        {"hidden and disabled", [&] { label_->setEnabled(false); }, false},
+        {"enabled again", [&] { label_->setEnabled(true); }, true},
+        {"control hidden", [&] { target->hide(); }, false},
+        {"control shown", [&] { target->show(); }, true},
+        {"accel char off", [&] { label_->SetShowAccelChar(false); }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        other->setFocus();
+        QTest::keyClick(&form_, Qt::Key_H, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), step.focuses ? target : other);
+    }
+}
+
+TEST_F(Label3D, MovedToAnotherWindowTheLabelTakesItsAcceleratorAlong)
+{
+    QWidget second;
+    second.resize(200, 200);
+    auto *target = new QLineEdit(&second);
+    auto *other = new QLineEdit(&second);
+    other->move(0, 50);
+    label_->SetCaption("&Hi");
+    label_->SetFocusControl(target);
+    label_->setParent(&second);
+    label_->hide();
+    second.show();
+    QApplication::setActiveWindow(&second);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    other->setFocus();
+    QTest::keyClick(&second, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), target);
+    label_->setParent(&form_);
+}
+
 TEST_F(Label3D, FocusControlThatGoesAwayIsForgotten)
 {
     auto target = std::make_unique<QLineEdit>(&form_);

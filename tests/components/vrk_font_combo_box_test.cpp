@@ -22,10 +22,25 @@ using Names = QStringList;
 const QString kSans = QStringLiteral("DejaVu Sans");
 const QString kMono = QStringLiteral("DejaVu Sans Mono");
 const QString kSerif = QStringLiteral("DejaVu Serif");
-const QString kFixed = QStringLiteral("Fixture Fixed");   // bitmap, states no family
+const QString kFixed = QStringLiteral("Fixture Fixed");   // bitmap in two encodings, states no family
 const QString kScript = QStringLiteral("Fixture Script"); // IBM family class: scripts
 const QString kSymbol = QStringLiteral("Fixture Symbol"); // symbol character map
-const Names kAll = {kSans, kMono, kSerif, kFixed, kScript, kSymbol};
+// OpenType CFF; the same family as Type 1 and as a bitmap, whose paths sort first.
+const QString kCff = QStringLiteral("Fixture Cff");
+// Unicode character map, OS/2 code-page bit 31 (symbol).
+const QString kCodePage = QStringLiteral("Fixture Code Page");
+// Type 1 behind a font-specific encoding.
+const QString kDingbats = QStringLiteral("Fixture Dingbats");
+// Revision 1 serif with Greek, revision 2 sans serif with Hebrew, bold revision 3 with Cyrillic.
+const QString kDuo = QStringLiteral("Fixture Duo");
+// Fixed pitch by its post table, proportional to fontconfig.
+const QString kMonoWide = QStringLiteral("Fixture Mono Wide");
+// OpenType CFF behind a font-specific encoding, with a Unicode map onto the ASCII codes.
+const QString kPi = QStringLiteral("Fixture Pi");
+// Type 1 text whose Latin-1 encoding is written out, which FreeType calls a custom one.
+const QString kTypeOne = QStringLiteral("Fixture Type One");
+const Names kAll = {kSans,  kMono,     kSerif, kCff,    kCodePage, kDingbats, kDuo,
+                    kFixed, kMonoWide, kPi,    kScript, kSymbol,   kTypeOne};
 
 Names ListedNames(const TVrkFontComboBox &combo)
 {
@@ -60,6 +75,15 @@ TEST(FontEnumeration, ReportsEachFixtureFaceWithItsFacts)
         {kFixed, ANSI_CHARSET, FF_DONTCARE, RASTER_FONTTYPE},
         {kScript, ANSI_CHARSET, FF_SCRIPT | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
         {kSymbol, SYMBOL_CHARSET, FF_DECORATIVE | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
+        // From the OpenType file: not the bitmap's raster type, nor Type 1's lack of a family.
+        {kCff, ANSI_CHARSET, FF_ROMAN | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
+        {kCodePage, SYMBOL_CHARSET, FF_SWISS | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
+        {kDingbats, SYMBOL_CHARSET, FF_DONTCARE | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
+        // Revision 2 describes the family: sans serif, not revision 1's serif nor the bold's script.
+        {kDuo, ANSI_CHARSET, FF_SWISS | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
+        {kMonoWide, ANSI_CHARSET, FF_MODERN, TRUETYPE_FONTTYPE},
+        {kPi, SYMBOL_CHARSET, FF_DONTCARE | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
+        {kTypeOne, ANSI_CHARSET, FF_DONTCARE | VARIABLE_PITCH_BIT, TRUETYPE_FONTTYPE},
     };
     const std::vector<TVrkEnumFace> faces = EnumScreenFonts(DEFAULT_CHARSET);
     for (const Expected &face : expected) {
@@ -80,12 +104,32 @@ TEST(FontEnumeration, ReportsEachFixtureFaceWithItsFacts)
 
 TEST(FontEnumeration, DefaultCharsetReportsAFaceOncePerCharacterSet)
 {
-    std::vector<std::uint8_t> sans;
-    for (const TVrkEnumFace &face : EnumScreenFonts(DEFAULT_CHARSET))
-        if (face.FaceName == kSans)
-            sans.push_back(face.CharSet);
-    EXPECT_EQ(sans, (std::vector<std::uint8_t>{ANSI_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET, MAC_CHARSET,
-                                               OEM_CHARSET}));
+    struct Expected {
+        QString name;
+        std::vector<std::uint8_t> sets;
+    };
+    const Expected expected[] = {
+        {kSans, {ANSI_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET, MAC_CHARSET, OEM_CHARSET}},
+        // Every file of the regular style adds its sets: Greek from one, Hebrew from the other;
+        // the bold file's Cyrillic does not count.
+        {kDuo, {ANSI_CHARSET, GREEK_CHARSET, HEBREW_CHARSET, MAC_CHARSET, OEM_CHARSET}},
+        // The Latin-1 file and the Unicode one.
+        {kFixed, {ANSI_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET}},
+        // The code pages come from the OpenType file.
+        {kCff, {ANSI_CHARSET, MAC_CHARSET, OEM_CHARSET}},
+        {kDingbats, {SYMBOL_CHARSET}},
+        {kCodePage, {SYMBOL_CHARSET}},
+        {kPi, {SYMBOL_CHARSET}},
+    };
+    const std::vector<TVrkEnumFace> faces = EnumScreenFonts(DEFAULT_CHARSET);
+    for (const Expected &face : expected) {
+        SCOPED_TRACE(face.name.toStdString());
+        std::vector<std::uint8_t> sets;
+        for (const TVrkEnumFace &report : faces)
+            if (report.FaceName == face.name)
+                sets.push_back(report.CharSet);
+        EXPECT_EQ(sets, face.sets);
+    }
 }
 
 TEST(FontEnumeration, PrinterFacesLeaveOutBitmapFonts)
@@ -95,7 +139,17 @@ TEST(FontEnumeration, PrinterFacesLeaveOutBitmapFonts)
         if (names.empty() || names.back() != face.FaceName)
             names.push_back(face.FaceName);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (Names{kSans, kMono, kSerif, kScript, kSymbol}));
+    Names outlines = kAll;
+    outlines.removeOne(kFixed);
+    std::sort(outlines.begin(), outlines.end());
+    EXPECT_EQ(names, outlines);
+    // A family with a bitmap file among its outline ones stays, described by its best file.
+    const std::vector<TVrkEnumFace> faces = EnumPrinterFonts(ANSI_CHARSET);
+    const auto cff =
+        std::find_if(faces.begin(), faces.end(), [](const auto &f) { return f.FaceName == kCff; });
+    ASSERT_NE(cff, faces.end());
+    EXPECT_EQ(cff->FontType, TRUETYPE_FONTTYPE);
+    EXPECT_EQ(cff->PitchAndFamily, FF_ROMAN | VARIABLE_PITCH_BIT);
 }
 
 TEST(FontComboBox, DefaultsListEveryFaceOnceSortedOnceTheWindowExists)
@@ -125,7 +179,12 @@ TEST(FontComboBox, DefaultsListEveryFaceOnceSortedOnceTheWindowExists)
     // Data words: the font type, plus 0x100 for faces that are not symbol faces.
     EXPECT_EQ(combo.Object(combo.IndexOf(kSerif)), 0x104u);
     EXPECT_EQ(combo.Object(combo.IndexOf(kFixed)), 0x101u);
+    EXPECT_EQ(combo.Object(combo.IndexOf(kTypeOne)), 0x104u);
     EXPECT_EQ(combo.Object(combo.IndexOf(kSymbol)), 0x004u);
+    EXPECT_EQ(combo.Object(combo.IndexOf(kCff)), 0x104u);
+    EXPECT_EQ(combo.Object(combo.IndexOf(kDingbats)), 0x004u);
+    EXPECT_EQ(combo.Object(combo.IndexOf(kCodePage)), 0x004u);
+    EXPECT_EQ(combo.Object(combo.IndexOf(kPi)), 0x004u);
 }
 
 struct CharsetCase {
@@ -146,15 +205,19 @@ TEST_P(FontComboCharset, ListsTheFacesThatCoverTheSet)
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, FontComboCharset,
-    testing::Values(CharsetCase{"Default", fcsDEFAULT, kAll},
-                    CharsetCase{"AnsiEveryLatinFace", fcsANSI, {kSans, kMono, kSerif, kFixed, kScript}},
-                    CharsetCase{"Symbol", fcsSYMBOL, {kSymbol}}, CharsetCase{"Greek", fcsGREEK, {kSans}},
-                    CharsetCase{"Russian", fcsRUSSIAN, {kSans}},
-                    CharsetCase{"EastEurope", fcsEASTEUROPE, {kSerif}},
-                    CharsetCase{"Baltic", fcsBALTIC, {kSerif}}, CharsetCase{"Turkish", fcsTURKISH, {kSerif}},
-                    CharsetCase{"MacByCodePageBits", fcsMAC, {kSans, kMono, kSerif, kScript}},
-                    CharsetCase{"HebrewNone", fcsHEBREW, {}}, CharsetCase{"ShiftJisNone", fcsSHIFTJIS, {}},
-                    CharsetCase{"HangulNone", fcsHANGUL, {}}),
+    testing::Values(
+        CharsetCase{"Default", fcsDEFAULT, kAll},
+        CharsetCase{"AnsiEveryLatinFace",
+                    fcsANSI,
+                    {kSans, kMono, kSerif, kCff, kDuo, kFixed, kMonoWide, kScript, kTypeOne}},
+        CharsetCase{"Symbol", fcsSYMBOL, {kCodePage, kDingbats, kPi, kSymbol}},
+        CharsetCase{"Greek", fcsGREEK, {kSans, kDuo, kFixed}},
+        CharsetCase{"Russian", fcsRUSSIAN, {kSans, kFixed}},
+        CharsetCase{"EastEurope", fcsEASTEUROPE, {kSerif}}, CharsetCase{"Baltic", fcsBALTIC, {kSerif}},
+        CharsetCase{"Turkish", fcsTURKISH, {kSerif}},
+        CharsetCase{"MacByCodePageBits", fcsMAC, {kSans, kMono, kSerif, kCff, kDuo, kMonoWide, kScript}},
+        CharsetCase{"HebrewFromTheNewerFile", fcsHEBREW, {kDuo}},
+        CharsetCase{"ShiftJisNone", fcsSHIFTJIS, {}}, CharsetCase{"HangulNone", fcsHANGUL, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FilterCase {
@@ -173,52 +236,52 @@ TEST_P(FontComboFilter, ListsOnlyThePassingFaces)
     EXPECT_EQ(ListedNames(shown.combo), GetParam().listed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, FontComboFilter,
-                         testing::Values(FilterCase{"ExcludeSymbolFonts",
-                                                    [](TVrkFontOptions &o) { o.SetExcludeSymbolFonts(true); },
-                                                    {kSans, kMono, kSerif, kFixed, kScript}},
-                                         FilterCase{"RomanAndFacesStatingNoFamily",
-                                                    [](TVrkFontOptions &o) {
-                                                        o.SetFamilies({ffRoman});
-                                                        o.SetFilterFamilies(true);
-                                                    },
-                                                    {kSerif, kFixed}},
-                                         FilterCase{"SwissAndModern",
-                                                    [](TVrkFontOptions &o) {
-                                                        o.SetFilterFamilies(true);
-                                                        o.SetFamilies({ffSwiss, ffModern});
-                                                    },
-                                                    {kSans, kMono, kFixed}},
-                                         FilterCase{"ScriptAndDecorative",
-                                                    [](TVrkFontOptions &o) {
-                                                        o.SetFilterFamilies(true);
-                                                        o.SetFamilies({ffScript, ffDecorative});
-                                                    },
-                                                    {kFixed, kScript, kSymbol}},
-                                         FilterCase{"NoFamilyAccepted",
-                                                    [](TVrkFontOptions &o) {
-                                                        o.SetFilterFamilies(true);
-                                                        o.SetFamilies({});
-                                                    },
-                                                    {kFixed}},
-                                         FilterCase{"FixedPitch",
-                                                    [](TVrkFontOptions &o) { o.SetPitch(fpFixed); },
-                                                    {kMono, kFixed}},
-                                         FilterCase{"VariablePitch",
-                                                    [](TVrkFontOptions &o) { o.SetPitch(fpVariable); },
-                                                    {kSans, kSerif, kScript, kSymbol}},
-                                         FilterCase{"VariablePitchWithoutSymbols",
-                                                    [](TVrkFontOptions &o) {
-                                                        o.SetPitch(fpVariable);
-                                                        o.SetExcludeSymbolFonts(true);
-                                                    },
-                                                    {kSans, kSerif, kScript}},
-                                         FilterCase{"PrinterHasNoBitmapFonts",
-                                                    [](TVrkFontOptions &o) { o.SetDevice(fdPrinter); },
-                                                    {kSans, kMono, kSerif, kScript, kSymbol}},
-                                         FilterCase{"BothListsEachFaceOnce",
-                                                    [](TVrkFontOptions &o) { o.SetDevice(fdBoth); }, kAll}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Options, FontComboFilter,
+    testing::Values(
+        FilterCase{"ExcludeSymbolFonts",
+                   [](TVrkFontOptions &o) { o.SetExcludeSymbolFonts(true); },
+                   {kSans, kMono, kSerif, kCff, kDuo, kFixed, kMonoWide, kScript, kTypeOne}},
+        FilterCase{"RomanAndFacesStatingNoFamily",
+                   [](TVrkFontOptions &o) {
+                       o.SetFamilies({ffRoman});
+                       o.SetFilterFamilies(true);
+                   },
+                   {kSerif, kCff, kDingbats, kFixed, kPi, kTypeOne}},
+        FilterCase{"SwissAndModern",
+                   [](TVrkFontOptions &o) {
+                       o.SetFilterFamilies(true);
+                       o.SetFamilies({ffSwiss, ffModern});
+                   },
+                   {kSans, kMono, kCodePage, kDingbats, kDuo, kFixed, kMonoWide, kPi, kTypeOne}},
+        FilterCase{"ScriptAndDecorative",
+                   [](TVrkFontOptions &o) {
+                       o.SetFilterFamilies(true);
+                       o.SetFamilies({ffScript, ffDecorative});
+                   },
+                   {kDingbats, kFixed, kPi, kScript, kSymbol, kTypeOne}},
+        FilterCase{"NoFamilyAccepted",
+                   [](TVrkFontOptions &o) {
+                       o.SetFilterFamilies(true);
+                       o.SetFamilies({});
+                   },
+                   {kDingbats, kFixed, kPi, kTypeOne}},
+        FilterCase{"FixedPitch", [](TVrkFontOptions &o) { o.SetPitch(fpFixed); }, {kMono, kFixed, kMonoWide}},
+        FilterCase{"VariablePitch",
+                   [](TVrkFontOptions &o) { o.SetPitch(fpVariable); },
+                   {kSans, kSerif, kCff, kCodePage, kDingbats, kDuo, kPi, kScript, kSymbol, kTypeOne}},
+        FilterCase{"VariablePitchWithoutSymbols",
+                   [](TVrkFontOptions &o) {
+                       o.SetPitch(fpVariable);
+                       o.SetExcludeSymbolFonts(true);
+                   },
+                   {kSans, kSerif, kCff, kDuo, kScript, kTypeOne}},
+        FilterCase{"PrinterHasNoBitmapFonts",
+                   [](TVrkFontOptions &o) { o.SetDevice(fdPrinter); },
+                   {kSans, kMono, kSerif, kCff, kCodePage, kDingbats, kDuo, kMonoWide, kPi, kScript, kSymbol,
+                    kTypeOne}},
+        FilterCase{"BothListsEachFaceOnce", [](TVrkFontOptions &o) { o.SetDevice(fdBoth); }, kAll}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FontComboBox, FamiliesChangeRefillsOnlyWhileTheFilterIsOn)
 {
@@ -230,11 +293,12 @@ TEST(FontComboBox, FamiliesChangeRefillsOnlyWhileTheFilterIsOn)
     combo.FontOptions().SetFamilies({ffRoman});
     EXPECT_EQ(combo.IndexOf(marker), combo.count() - 1);
     combo.FontOptions().SetFilterFamilies(true);
-    EXPECT_EQ(ListedNames(combo), (Names{kSerif, kFixed}));
+    EXPECT_EQ(ListedNames(combo), (Names{kSerif, kCff, kDingbats, kFixed, kPi, kTypeOne}));
 
     combo.AddObject(marker, 0);
     combo.FontOptions().SetFamilies({ffRoman, ffSwiss});
-    EXPECT_EQ(ListedNames(combo), (Names{kSans, kSerif, kFixed}));
+    EXPECT_EQ(ListedNames(combo),
+              (Names{kSans, kSerif, kCff, kCodePage, kDingbats, kDuo, kFixed, kPi, kTypeOne}));
 }
 
 TEST(FontComboBox, UnchangedSettingsDoNotRefill)
@@ -565,11 +629,49 @@ TEST_F(FontComboDrawing, PopupItemsAndTheFaceShowTheGlyph)
 
 TEST(FontEnumeration, EnumFontsProcLooksOnlyAtTheFirstReportOfAFaceAndAddsNamesOnce)
 {
-    // The enumeration runs inside FillFontList only; outside it a report adds nothing.
-    TVrkFontComboBox combo;
+    ShownCombo shown;
+    TVrkFontComboBox &combo = shown.combo;
     TVrkFontOptions &options = combo.FontOptions();
-    EXPECT_EQ(EnumFontsProc({kSans, ANSI_CHARSET, FF_SWISS | 1, TRUETYPE_FONTTYPE}, options), 1);
-    EXPECT_EQ(combo.count(), 0);
+    // Outside FillFontList a report adds nothing.
+    EXPECT_EQ(
+        EnumFontsProc({QStringLiteral("Zz Outside"), ANSI_CHARSET, FF_SWISS | 1, TRUETYPE_FONTTYPE}, options),
+        1);
+    EXPECT_LT(combo.IndexOf(QStringLiteral("Zz Outside")), 0);
+
+    // Reports of made-up faces, fed while a fill runs: from the first item it adds on.
+    const TVrkEnumFace reports[] = {
+        // Its first report is a symbol face, which is left out; the next one is not looked at.
+        {QStringLiteral("Zz Symbol First"), SYMBOL_CHARSET, FF_DECORATIVE | 1, TRUETYPE_FONTTYPE},
+        {QStringLiteral("Zz Symbol First"), ANSI_CHARSET, FF_DECORATIVE | 1, TRUETYPE_FONTTYPE},
+        // Its first report decides the data word; a later symbol report does not change it.
+        {QStringLiteral("Zz Text First"), ANSI_CHARSET, FF_ROMAN | 1, RASTER_FONTTYPE},
+        {QStringLiteral("Zz Text First"), SYMBOL_CHARSET, FF_ROMAN | 1, RASTER_FONTTYPE},
+        // A face listed already, reported again after another face, is not added twice.
+        {QStringLiteral("Zz Between"), ANSI_CHARSET, FF_ROMAN | 1, DEVICE_FONTTYPE},
+        {QStringLiteral("Zz Text First"), GREEK_CHARSET, FF_ROMAN | 1, RASTER_FONTTYPE},
+    };
+    bool fed = false;
+    std::vector<int> answers;
+    QObject::connect(combo.model(), &QAbstractItemModel::rowsInserted, &combo, [&] {
+        if (fed)
+            return;
+        fed = true;
+        for (const TVrkEnumFace &report : reports)
+            answers.push_back(EnumFontsProc(report, options));
+    });
+    options.SetExcludeSymbolFonts(true);
+    ASSERT_TRUE(fed);
+    EXPECT_EQ(answers, std::vector<int>(std::size(reports), 1));
+    const Names listed = ListedNames(combo);
+    EXPECT_EQ(listed.count(QStringLiteral("Zz Symbol First")), 0);
+    EXPECT_EQ(listed.count(QStringLiteral("Zz Text First")), 1);
+    EXPECT_EQ(listed.count(QStringLiteral("Zz Between")), 1);
+    EXPECT_EQ(combo.Object(combo.IndexOf(QStringLiteral("Zz Text First"))), RASTER_FONTTYPE | 0x100u);
+    // The fill goes on as before: the fixture faces are each listed once.
+    for (const QString &name : kAll)
+        EXPECT_EQ(listed.count(name),
+                  name == kSymbol || name == kDingbats || name == kCodePage || name == kPi ? 0 : 1)
+            << name.toStdString();
 }
 
 } // namespace
