@@ -36,9 +36,30 @@ std::shared_ptr<TBitmap> PatternBitmap;
 TBrush PatternBrush;
 std::unique_ptr<TPuzzleOutline> PuzzleMetafile;
 std::unique_ptr<TBitmap> PuzzleMaskBitmap;
+// The outline drawn black on white at the size of the latest puzzle, drawn again only when the
+// size or the pixel format changes: every puzzle starts its mask from it and lays it over every
+// frame in place of playing the drawing back.
+std::unique_ptr<TBitmap> PuzzleOutlineBitmap;
+// Stars and jaws: white wherever the mask has been white so far in the running effect. Kept
+// between effects, so that one of the same size reuses its memory.
+std::unique_ptr<TBitmap> EverWhiteBitmap;
 // Seeded once when the program starts.
 boost::minstd_rand PuzzleRandom(static_cast<unsigned>(std::time(nullptr)));
 std::vector<std::uint32_t> PixelateOrder;
+
+// The unit-level bitmap, created on first use, with work's pixel format and size; true when it
+// already had them.
+bool Prepare(std::unique_ptr<TBitmap> &bitmap, const TBitmap &work)
+{
+    if (!bitmap)
+        bitmap = std::make_unique<TBitmap>();
+    const bool same = bitmap->PixelFormat() == work.PixelFormat() && bitmap->Width() == work.Width()
+                      && bitmap->Height() == work.Height() && !bitmap->Image().isNull();
+    bitmap->SetPixelFormat(work.PixelFormat());
+    bitmap->IgnorePalette = true;
+    bitmap->SetSize(work.Width(), work.Height());
+    return same;
+}
 
 // Draws source onto dest's canvas at (0, 0) with the given copy mode, which the canvas keeps.
 void DrawWith(TBitmap &dest, TCopyMode mode, const TBitmap &source)
@@ -131,21 +152,18 @@ public:
     {
         if (!PuzzleMetafile)
             PuzzleMetafile = std::make_unique<TPuzzleOutline>();
-        if (!PuzzleMaskBitmap)
-            PuzzleMaskBitmap = std::make_unique<TBitmap>();
         DrawWith(old_, SRCCOPY, work_);
         old_.Canvas().CopyMode = kDestAndNotSource;
-        const TRect all = Rect(0, 0, work.Width(), work.Height());
-        // The outline drawn once at this size, white elsewhere, stands in for playing the drawing
-        // back over work in every frame.
-        for (TBitmap *b : {PuzzleMaskBitmap.get(), &outline_}) {
-            b->SetPixelFormat(work.PixelFormat());
-            b->IgnorePalette = true;
-            b->SetSize(work.Width(), work.Height());
-            SetPenAndBrush(b->Canvas(), clWhite);
-            b->Canvas().FillRect(all);
-            b->Canvas().StretchDraw(all, *PuzzleMetafile);
+        if (!Prepare(PuzzleOutlineBitmap, work)) {
+            const TRect all = Rect(0, 0, work.Width(), work.Height());
+            TCanvas &outline = PuzzleOutlineBitmap->Canvas();
+            SetPenAndBrush(outline, clWhite);
+            outline.FillRect(all);
+            outline.StretchDraw(all, *PuzzleMetafile);
         }
+        // The mask starts as the white bitmap with the outline on it.
+        Prepare(PuzzleMaskBitmap, work);
+        DrawWith(*PuzzleMaskBitmap, SRCCOPY, *PuzzleOutlineBitmap);
         SetPenAndBrush(PuzzleMaskBitmap->Canvas(), clBlack);
         std::iota(order_.begin(), order_.end(), 0u);
     }
@@ -171,7 +189,7 @@ public:
         }
         // Filled pieces white, everything else and the outline black.
         DrawWith(work_, NOTSRCCOPY, *PuzzleMaskBitmap);
-        DrawWith(work_, SRCAND, outline_);
+        DrawWith(work_, SRCAND, *PuzzleOutlineBitmap);
         ComposeThroughMask(work_, new_, old_);
     }
 
@@ -221,7 +239,6 @@ private:
     TCopyMode oldMode_;
     int piecesPerFrame_;
     int left_ = 64;
-    TBitmap outline_;
 };
 
 // One shape effect: a circle, diamond, star or jaws shape of size r shows the new picture
@@ -247,10 +264,9 @@ public:
         DrawWith(old_, SRCCOPY, work_);
         old_.Canvas().CopyMode = kDestAndNotSource;
         if (pivots_) {
-            everWhite_.SetPixelFormat(work.PixelFormat());
-            everWhite_.SetSize(work.Width(), work.Height());
-            SetPenAndBrush(everWhite_.Canvas(), clBlack);
-            everWhite_.Canvas().FillRect(Rect(0, 0, work.Width(), work.Height()));
+            Prepare(EverWhiteBitmap, work);
+            SetPenAndBrush(EverWhiteBitmap->Canvas(), clBlack);
+            EverWhiteBitmap->Canvas().FillRect(Rect(0, 0, work.Width(), work.Height()));
         }
         const double radius = std::sqrt(1.0 * cx_ * cx_ + 1.0 * cy_ * cy_);
         switch (effect) {
@@ -308,9 +324,9 @@ public:
         // black there for good, so the new picture shows through every pixel the mask has ever
         // had white, not only this frame's.
         old_.Canvas().Draw(0, 0, work_);
-        DrawWith(everWhite_, SRCPAINT, work_);
+        DrawWith(*EverWhiteBitmap, SRCPAINT, work_);
         DrawWith(work_, SRCCOPY, new_);
-        DrawWith(work_, SRCAND, everWhite_);
+        DrawWith(work_, SRCAND, *EverWhiteBitmap);
         DrawWith(work_, SRCPAINT, old_);
     }
 
@@ -378,7 +394,6 @@ private:
     double speed_;
     double aspect_;
     bool pivots_;
-    TBitmap everWhite_; // stars and jaws: white wherever the mask has been white so far
 };
 
 } // namespace

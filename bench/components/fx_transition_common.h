@@ -2,6 +2,7 @@
 // own, two distinct pictures and a view that runs one effect under a clock of frame steps.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -258,10 +259,22 @@ inline QImage Picture(int w, int h, bool second)
     return image;
 }
 
+// A frame clock that also notes, on the steady clock, when it was last read: the reading before
+// an effect's first frame is where the effect's own timing starts.
+struct ReadingClock : FrameClock {
+    using FrameClock::FrameClock;
+    std::uint64_t TickCount() override
+    {
+        lastRead = std::chrono::steady_clock::now();
+        return FrameClock::TickCount();
+    }
+    std::chrono::steady_clock::time_point lastRead;
+};
+
 // A view of the given size showing the first picture, and a clock whose every frame lasts
 // frameMs, installed while an effect runs; Run changes to the second picture through an effect.
 struct Stage {
-    FrameClock clock;
+    ReadingClock clock;
     TVrkFXImage view;
     QImage first, second;
     std::uint64_t started = 0;

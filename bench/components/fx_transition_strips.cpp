@@ -1,6 +1,8 @@
-// Writes, for every transition effect with frames, a strip of the frames on show at 0, 25, 50
-// and 75 % of its duration as a PNG file (two distinct 320 x 240 pictures), so that the effects
-// can be looked at. Usage: fx_transition_strips [output folder] (default: transition-strips).
+// Writes, for every transition effect with frames, a strip of the frames on show at 0, 30, 55
+// and 80 % of its duration as a PNG file (two distinct 320 x 240 pictures), so that the effects
+// can be looked at. The slats and the snake run their eight bands one after another, each an
+// eighth of the time: these marks fall 40 % into bands 2, 4 and 6, where the bands are moving. Usage:
+// fx_transition_strips [output folder] (default: transition-strips).
 #include <cstdio>
 #include <string>
 
@@ -20,7 +22,7 @@ int main(int argc, char **argv)
         return 1;
     }
     constexpr int kW = 320, kH = 240, kGap = 4;
-    constexpr double kMarks[] = {0.0, 0.25, 0.5, 0.75};
+    constexpr double kMarks[] = {0.0, 0.3, 0.55, 0.8};
     fxbench::Stage stage(kW, kH, 10);
     int written = 0;
     for (const int value : fxbench::EffectsWithFrames()) {

@@ -565,7 +565,15 @@ void TCanvas::StretchBlt(const TRect &dest, const TBitmap &source, const TRect &
             continue;
         }
         if (rawCopy) {
-            // A scaled or mirrored copy between equal formats moves raw pixels, no operation to apply.
+            // A scaled or mirrored copy between equal formats moves raw pixels, no operation to
+            // apply; 32-bit pixels go one word at a time.
+            if (bytesPerPixel == 4) {
+                auto *to = reinterpret_cast<std::uint32_t *>(line);
+                const auto *source = reinterpret_cast<const std::uint32_t *>(from);
+                for (const Pair &column : columns)
+                    to[column.dest] = source[column.source];
+                continue;
+            }
             for (const Pair &column : columns)
                 std::memcpy(line + column.dest * bytesPerPixel, from + column.source * bytesPerPixel,
                             static_cast<std::size_t>(bytesPerPixel));
