@@ -301,25 +301,9 @@ TRect TVrkFXImage::DestRect(const TRect &cell, int index)
     const TGraphic *graphic = pictureList_->Pictures(index)->Graphic();
     if (graphic == nullptr)
         return {};
-    long long w = graphic->Width(), h = graphic->Height();
+    const QSize size = PictureSize(cell.Width(), cell.Height(), graphic->Width(), graphic->Height());
+    const long long w = size.width(), h = size.height();
     const long long cw = cell.Width(), ch = cell.Height();
-    if (stretch_ != fxNone) {
-        long long tw = stretchPercent_ * cw / 100, th = stretchPercent_ * ch / 100;
-        if (keepAspect_) {
-            if (w == 0 || tw == 0)
-                th = 0;
-            else if (th * w > h * tw)
-                th = tw * h / w;
-            else
-                tw = h == 0 ? 0 : th * w / h;
-        }
-        const bool larger = w > tw || h > th, smaller = w < tw || h < th;
-        if ((stretch_ == fxShrinkOnly && larger) || (stretch_ == fxStretchOnly && smaller)
-            || stretch_ == fxShrinkStretch) {
-            w = tw;
-            h = th;
-        }
-    }
     const long long fx = cw - w, fy = ch - h;
     TVrkFXImagePosition position = position_;
     if (position == fxRandomCorner) {
@@ -356,6 +340,30 @@ TRect TVrkFXImage::DestRect(const TRect &cell, int index)
         break;
     }
     return Rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h));
+}
+
+QSize TVrkFXImage::PictureSize(int cellWidth, int cellHeight, int width, int height) const
+{
+    long long w = width, h = height;
+    const long long cw = cellWidth, ch = cellHeight;
+    if (stretch_ != fxNone) {
+        long long tw = stretchPercent_ * cw / 100, th = stretchPercent_ * ch / 100;
+        if (keepAspect_) {
+            if (w == 0 || tw == 0)
+                th = 0;
+            else if (th * w > h * tw)
+                th = tw * h / w;
+            else
+                tw = h == 0 ? 0 : th * w / h;
+        }
+        const bool larger = w > tw || h > th, smaller = w < tw || h < th;
+        if ((stretch_ == fxShrinkOnly && larger) || (stretch_ == fxStretchOnly && smaller)
+            || stretch_ == fxShrinkStretch) {
+            w = tw;
+            h = th;
+        }
+    }
+    return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 void TVrkFXImage::FillBackground(TBitmap *bitmap)

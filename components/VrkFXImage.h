@@ -119,6 +119,9 @@ public:
     void LoadBitmap(platform::TBitmap *bitmap);
     // Where picture index goes inside cell; empty when the item has no picture.
     platform::TRect DestRect(const platform::TRect &cell, int index);
+    // The size DestRect gives a picture of width x height pixels in a cell of cellWidth x
+    // cellHeight: Stretch, StretchPercent and KeepAspect applied.
+    QSize PictureSize(int cellWidth, int cellHeight, int width, int height) const;
     void FillBackground(platform::TBitmap *bitmap);
     // Gives bitmap the work bitmap's pixel format and the view's size.
     void InitBitmap(platform::TBitmap *bitmap);

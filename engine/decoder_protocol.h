@@ -24,10 +24,14 @@ constexpr std::uint32_t kMaxPathBytes = 4096;
 constexpr std::uint32_t kMaxCaptionBytes = 16384;
 constexpr int kCaptionCount = 3; // comment, EXIF description, IPTC caption
 
-// Followed, in the same message, by pathBytes bytes of the path (no NUL).
+// Followed, in the same message, by pathBytes bytes of the path (no NUL). A box of 0 x 0 asks for
+// the picture at full size; any other box asks for a preview: a JPEG may then come decoded at a
+// reduced scale that still covers the box whichever way the picture is turned.
 struct Request {
     std::uint32_t magic;
     std::uint32_t pathBytes;
+    std::uint32_t boxWidth;
+    std::uint32_t boxHeight;
 };
 
 // Followed, in the same message, by the caption texts one after the other. When loaded is 1 a
@@ -52,6 +56,9 @@ struct Reply {
     std::uint64_t pixelBytes;
     std::uint32_t captionPresent[kCaptionCount]; // 1 when the tag exists (its text may be empty)
     std::uint32_t captionBytes[kCaptionCount];
+    // The upright picture's size at full scale: width and height unless a preview came reduced.
+    std::uint32_t fullWidth;
+    std::uint32_t fullHeight;
 };
 
 constexpr std::uint32_t kMaxReplyBytes = sizeof(Reply) + kCaptionCount * kMaxCaptionBytes;

@@ -193,16 +193,39 @@ std::uint16_t ExifOrientation(FIBITMAP *bitmap)
     return orientation;
 }
 
-bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file)
+// Whether the header's size is within the limits; `width` x `height` receive the stored size
+// (for a GIF, 0 x 0: it is not read).
+bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file, unsigned &width, unsigned &height)
 {
+    width = height = 0;
     if (format == FIF_GIF)
         return GifWithinLimits(file);
     if (!FreeImage_FIFSupportsNoPixels(format))
         return false;
     const BitmapPtr header(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), FIF_LOAD_NOPIXELS));
-    return header
-           && WithinLimits(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()),
-                           FreeImage_GetBPP(header.get()));
+    if (!header)
+        return false;
+    width = FreeImage_GetWidth(header.get());
+    height = FreeImage_GetHeight(header.get());
+    return WithinLimits(width, height, FreeImage_GetBPP(header.get()));
+}
+
+// Load flags that have the JPEG loader decode a width x height picture at 1/8, 1/4 or 1/2 scale:
+// the smallest scale whose picture still covers the box turned either way (libjpeg rounds a
+// scaled side up); 0 for full scale. The loader takes the scale from the longer side divided by
+// the size in the flags' upper half: 4000 x 3000 for a 214 x 160 box asks for 500, which gives
+// 1/8 and 500 x 375.
+int JpegPreviewFlags(unsigned width, unsigned height, unsigned boxWidth, unsigned boxHeight)
+{
+    if (boxWidth == 0 || boxHeight == 0)
+        return 0;
+    const unsigned covered = std::max(boxWidth, boxHeight);
+    for (const unsigned scale : {8U, 4U, 2U}) {
+        const unsigned asked = std::max(width, height) / scale;
+        if ((std::min(width, height) + scale - 1) / scale >= covered && asked <= 0x7FFFU)
+            return static_cast<int>(asked << 16);
+    }
+    return 0;
 }
 
 BYTE ClampToByte(float value)
@@ -281,8 +304,22 @@ FIBITMAP *LoadImageFile(const char *path)
     return DecodeAhead::Shared().Load(path, PictureDecoder::Shared());
 }
 
+FIBITMAP *LoadPreviewFile(const char *path, unsigned boxWidth, unsigned boxHeight, unsigned &fullWidth,
+                          unsigned &fullHeight)
+{
+    return PictureDecoder::Shared().LoadPreview(path, boxWidth, boxHeight, fullWidth, fullHeight);
+}
+
 FIBITMAP *LoadImageFileInProcess(const char *path)
 {
+    unsigned fullWidth = 0, fullHeight = 0;
+    return LoadPreviewFileInProcess(path, 0, 0, fullWidth, fullHeight);
+}
+
+FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned boxHeight,
+                                   unsigned &fullWidth, unsigned &fullHeight)
+{
+    fullWidth = fullHeight = 0;
     PictureLibrary::Initialise();
     if (!path)
         return nullptr;
@@ -295,9 +332,13 @@ FIBITMAP *LoadImageFileInProcess(const char *path)
         if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
             return nullptr;
     }
-    if (!PictureLibrary::IsAcceptedFormat(format) || !HeaderWithinLimits(format, file))
+    unsigned storedWidth = 0, storedHeight = 0;
+    if (!PictureLibrary::IsAcceptedFormat(format)
+        || !HeaderWithinLimits(format, file, storedWidth, storedHeight))
         return nullptr;
-    BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), 0));
+    const int flags =
+        format == FIF_JPEG ? JpegPreviewFlags(storedWidth, storedHeight, boxWidth, boxHeight) : 0;
+    BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
         return nullptr;
     FIBITMAP *standard = ConvertTo8BitsPerChannel(loaded.get());
@@ -305,9 +346,20 @@ FIBITMAP *LoadImageFileInProcess(const char *path)
         loaded.reset(standard); // the wide original is freed before the turn needs room
     if (!loaded)
         return nullptr;
+    // Orientations 5 to 8 turn the picture by a quarter: its sides change places.
+    const std::uint16_t orientation = ExifOrientation(loaded.get());
+    const bool quarterTurn = orientation >= 5 && orientation <= 8;
     FIBITMAP *upright = ApplyExifOrientation(loaded.get());
     if (upright == loaded.get())
-        return loaded.release();
+        upright = loaded.release();
+    if (!upright)
+        return nullptr;
+    fullWidth = FreeImage_GetWidth(upright);
+    fullHeight = FreeImage_GetHeight(upright);
+    if (flags != 0) {
+        fullWidth = quarterTurn ? storedHeight : storedWidth;
+        fullHeight = quarterTurn ? storedWidth : storedHeight;
+    }
     return upright;
 }
 

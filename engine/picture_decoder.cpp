@@ -207,8 +207,8 @@ struct PictureDecoder::Impl {
 
     bool Start();
     void Stop();
-    bool Send(const std::string &path);
-    FIBITMAP *Receive(Outcome &outcome);
+    bool Send(const std::string &path, unsigned boxWidth, unsigned boxHeight);
+    FIBITMAP *Receive(Outcome &outcome, bool preview, unsigned &fullWidth, unsigned &fullHeight);
 };
 
 bool PictureDecoder::Impl::Start()
@@ -273,11 +273,11 @@ void PictureDecoder::Impl::Stop()
     pid = 0;
 }
 
-bool PictureDecoder::Impl::Send(const std::string &path)
+bool PictureDecoder::Impl::Send(const std::string &path, unsigned boxWidth, unsigned boxHeight)
 {
     std::vector<char> request(sizeof(decoder_protocol::Request) + path.size());
     const decoder_protocol::Request header{decoder_protocol::kRequestMagic,
-                                           static_cast<std::uint32_t>(path.size())};
+                                           static_cast<std::uint32_t>(path.size()), boxWidth, boxHeight};
     std::memcpy(request.data(), &header, sizeof header);
     std::memcpy(request.data() + sizeof header, path.data(), path.size());
     ssize_t sent;
@@ -287,7 +287,8 @@ bool PictureDecoder::Impl::Send(const std::string &path)
     return sent == static_cast<ssize_t>(request.size());
 }
 
-FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
+FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned &fullWidth,
+                                        unsigned &fullHeight)
 {
     outcome = Outcome::Failed;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
@@ -357,12 +358,22 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome)
         outcome = Outcome::Answered;
         return nullptr;
     }
-    FIBITMAP *bitmap = RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply);
+    // A full-size picture is its own full size; a preview's is no smaller than what came.
+    if (!preview) {
+        reply.fullWidth = reply.width;
+        reply.fullHeight = reply.height;
+    }
+    FIBITMAP *bitmap = reply.fullWidth >= reply.width && reply.fullHeight >= reply.height
+                               && 1ULL * reply.fullWidth * reply.fullHeight <= PictureLibrary::kMaxPixels
+                           ? RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply)
+                           : nullptr;
     if (!bitmap) {
         Stop(); // a reply that does not add up: trust this decoder no further
         return nullptr;
     }
     outcome = Outcome::Answered;
+    fullWidth = reply.fullWidth;
+    fullHeight = reply.fullHeight;
     return bitmap;
 }
 
@@ -406,6 +417,14 @@ std::string PictureDecoder::DefaultDecoderPath()
 
 FIBITMAP *PictureDecoder::Load(const char *path)
 {
+    unsigned fullWidth = 0, fullHeight = 0;
+    return LoadPreview(path, 0, 0, fullWidth, fullHeight);
+}
+
+FIBITMAP *PictureDecoder::LoadPreview(const char *path, unsigned boxWidth, unsigned boxHeight,
+                                      unsigned &fullWidth, unsigned &fullHeight)
+{
+    fullWidth = fullHeight = 0;
     const std::lock_guard<std::mutex> lock(impl->mutex);
     if (!path || !*path || impl->shuttingDown)
         return nullptr;
@@ -428,12 +447,12 @@ FIBITMAP *PictureDecoder::Load(const char *path)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (impl->socket < 0 && !impl->Start())
             return nullptr;
-        if (!impl->Send(absolute)) {
+        if (!impl->Send(absolute, boxWidth, boxHeight)) {
             impl->Stop();
             continue;
         }
         Impl::Outcome outcome;
-        FIBITMAP *bitmap = impl->Receive(outcome);
+        FIBITMAP *bitmap = impl->Receive(outcome, boxWidth != 0 || boxHeight != 0, fullWidth, fullHeight);
         if (outcome == Impl::Outcome::Failed)
             FailedFiles::Instance().Add(version);
         if (outcome != Impl::Outcome::Unread)

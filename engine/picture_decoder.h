@@ -38,6 +38,12 @@ public:
     // of the process, until it changes (its size or modification time); ordinary failures are
     // tried again on every call.
     FIBITMAP *Load(const char *path);
+    // Load for a preview in a box of boxWidth x boxHeight pixels: a JPEG may come decoded at a
+    // reduced scale that still covers the box whichever way it is turned; `fullWidth` x
+    // `fullHeight` receive the upright picture's size at full scale (0 x 0 when it is not
+    // loaded). The same answers as Load otherwise; a box of 0 x 0 is Load.
+    FIBITMAP *LoadPreview(const char *path, unsigned boxWidth, unsigned boxHeight, unsigned &fullWidth,
+                          unsigned &fullHeight);
 
     // From any thread: the Load in progress and every later one answer null at once, and the
     // decoder is ended. For owners that must not wait out a picture on their way out.

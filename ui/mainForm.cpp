@@ -15,6 +15,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -166,8 +167,28 @@ private:
 
 FIBITMAP *LoadPreviewBitmap(const std::string &path, TVrkFXImage *view, QWidget *, bool release)
 {
-    FIBITMAP *picture = LoadImageFile(path.c_str());
-    ShowInView(view, picture != nullptr ? ScreenImage(picture) : QImage());
+    // A view on screen asks for a picture that covers it in device pixels, which a JPEG answers
+    // from a reduced decoding; one not yet laid out (a hidden page) has no size to go by and
+    // takes the picture at full size.
+    const qreal ratio = view->devicePixelRatioF();
+    const auto box = [&](int side) {
+        return view->isVisible() ? static_cast<unsigned>(std::ceil(side * ratio)) : 0U;
+    };
+    unsigned fullWidth = 0, fullHeight = 0;
+    FIBITMAP *picture =
+        LoadPreviewFile(path.c_str(), box(view->Width()), box(view->Height()), fullWidth, fullHeight);
+    QImage image = picture != nullptr ? ScreenImage(picture) : QImage();
+    // A reduced picture is brought to the size the view gives the full-size one, so that it is
+    // shown in the same place at the same size.
+    if (!image.isNull()
+        && (static_cast<unsigned>(image.width()) != fullWidth
+            || static_cast<unsigned>(image.height()) != fullHeight)) {
+        const QSize shown = view->PictureSize(view->Width(), view->Height(), static_cast<int>(fullWidth),
+                                              static_cast<int>(fullHeight));
+        image =
+            shown.isEmpty() ? QImage() : image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    ShowInView(view, image);
     if (release && picture != nullptr) {
         FreeImage_Unload(picture);
         return nullptr;

@@ -277,10 +277,16 @@ int main(int argc, char **argv)
             return 1;
         const std::string path(request.data() + sizeof header, header.pathBytes);
         messages.StartPicture();
-        FIBITMAP *bitmap =
-            path.find('\0') == std::string::npos ? LoadImageFileInProcess(path.c_str()) : nullptr;
+        unsigned fullWidth = 0, fullHeight = 0;
+        FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadPreviewFileInProcess(
+                               path.c_str(), header.boxWidth, header.boxHeight, fullWidth, fullHeight)
+                                                                : nullptr;
         std::string captions;
-        const Reply reply = Prepare(bitmap, buffer, captions);
+        Reply reply = Prepare(bitmap, buffer, captions);
+        if (reply.loaded) {
+            reply.fullWidth = fullWidth;
+            reply.fullHeight = fullHeight;
+        }
         if (bitmap)
             FreeImage_Unload(bitmap); // gone before the program copies the pixels
         const bool sent = SendReply(reply, captions, reply.loaded ? buffer.Descriptor() : -1);

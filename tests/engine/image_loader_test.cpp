@@ -123,6 +123,75 @@ TEST_F(PictureFiles, FullSizePictureTurnedBySixSwapsItsSides)
     EXPECT_EQ(Quarters(bitmap.get()), "BRWG");
 }
 
+// --- previews -----------------------------------------------------------------------------------
+
+struct PreviewCase {
+    const char *name;
+    const char *format; // "jpg" or "png"
+    unsigned storedWidth, storedHeight;
+    std::uint16_t orientation; // 0: no EXIF block
+    unsigned boxWidth, boxHeight;
+    unsigned width, height;         // as it comes, upright
+    unsigned fullWidth, fullHeight; // upright at full scale
+    const char *quarters;
+};
+
+// Each side must cover the longer side of the box, as the picture may be turned; libjpeg rounds a
+// scaled side up, so 1705 / 8 gives 214.
+const PreviewCase kPreviews[] = {
+    {"eighth_covers_the_box", "jpg", 2400, 1800, 0, 214, 160, 300, 225, 2400, 1800, "RGBW"},
+    {"eighth_just_covers_the_longer_box_side", "jpg", 1705, 1705, 0, 214, 160, 214, 214, 1705, 1705, "RGBW"},
+    {"one_pixel_less_takes_a_quarter", "jpg", 1704, 1704, 0, 214, 160, 426, 426, 1704, 1704, "RGBW"},
+    {"shorter_side_decides", "jpg", 1800, 1350, 0, 214, 160, 450, 338, 1800, 1350, "RGBW"},
+    {"turned_by_six_covers_the_box_turned", "jpg", 2000, 1500, 6, 214, 160, 375, 500, 1500, 2000, "BRWG"},
+    {"larger_box_takes_a_half", "jpg", 1800, 1350, 0, 600, 400, 900, 675, 1800, 1350, "RGBW"},
+    {"too_small_to_reduce", "jpg", 400, 300, 0, 214, 160, 400, 300, 400, 300, "RGBW"},
+    {"no_box_is_full_size", "jpg", 1800, 1350, 0, 0, 0, 1800, 1350, 1800, 1350, "RGBW"},
+    {"other_formats_at_full_size", "png", 1800, 1350, 0, 214, 160, 1800, 1350, 1800, 1350, "RGBW"},
+};
+
+class Preview : public PictureFiles, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(Preview, CoversTheBoxUprightAndKnowsItsFullSize)
+{
+    const auto &c = GetParam();
+    const Bitmap quarters(MakeQuarters(static_cast<int>(c.storedWidth), static_cast<int>(c.storedHeight)));
+    std::string path = Path(std::string("p.") + c.format);
+    if (std::string(c.format) == "png") {
+        ASSERT_TRUE(FreeImage_Save(FIF_PNG, quarters.get(), path.c_str(), PNG_Z_BEST_SPEED));
+    } else {
+        const std::string jpeg = JpegBytes(quarters.get(), Path("s.jpg"));
+        Write("p.jpg", c.orientation ? WithExif(jpeg, TiffBlock({OrientationEntry(c.orientation)})) : jpeg);
+    }
+    unsigned fullWidth = 1, fullHeight = 1;
+    const Bitmap preview(LoadPreviewFile(path.c_str(), c.boxWidth, c.boxHeight, fullWidth, fullHeight));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(FreeImage_GetWidth(preview.get()), c.width);
+    EXPECT_EQ(FreeImage_GetHeight(preview.get()), c.height);
+    EXPECT_EQ(fullWidth, c.fullWidth);
+    EXPECT_EQ(fullHeight, c.fullHeight);
+    EXPECT_EQ(Quarters(preview.get()), c.quarters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Preview, ::testing::ValuesIn(kPreviews),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PictureFiles, PreviewOfWhatCannotBeLoadedIsNullWithoutASize)
+{
+    const Bitmap big(MakeQuarters(1800, 1350));
+    const std::string jpeg = JpegBytes(big.get(), Path("s.jpg"));
+    // Cut before the first scan: the header is there, the picture is not.
+    const std::string header = Write("header-only.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")));
+    for (const std::string &path : {header, Write("text.jpg", "no picture"), Path("missing.jpg")}) {
+        SCOPED_TRACE(path);
+        unsigned fullWidth = 1, fullHeight = 1;
+        EXPECT_EQ(LoadPreviewFile(path.c_str(), 214, 160, fullWidth, fullHeight), nullptr);
+        EXPECT_EQ(fullWidth, 0u);
+        EXPECT_EQ(fullHeight, 0u);
+        EXPECT_EQ(LoadImageFile(path.c_str()), nullptr) << "the full-size path gives the same answer";
+    }
+}
+
 TEST(ApplyExifOrientation, MirrorsInPlaceAndTurnsIntoANewBitmap)
 {
     const auto withOrientation = [](std::uint16_t value) {

@@ -1,0 +1,211 @@
+// The preview of a large JPEG on pages 1 and 2, decoded at a reduced scale, against the picture
+// decoded at full size and shown in a view of the same kind: the same pixels on screen, the same
+// captions; pictures that cannot be loaded preview empty.
+#include "tests/ui/main_window_support.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "components/VrkFXImage.h"
+#include "engine/image_loader.h"
+#include "engine/picture_record.h"
+
+namespace mainwindow_test {
+namespace {
+
+// Nearest-pixel scaling of the full-size picture and the smooth scaling of a reduced one differ by
+// a few levels on a smooth picture; a wrong turn, place or size differs by far more.
+constexpr int kTolerance = 8;
+
+// The metadata segments (APP1 to APP15 and comments) among those that follow the start of a JPEG.
+QByteArray MetadataSegments(const QByteArray &jpeg)
+{
+    QByteArray segments;
+    int at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker < 0xE0 || (marker > 0xEF && marker != 0xFE))
+            break;
+        const int length =
+            (static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker != 0xE0) // the JFIF header: the coded picture has its own
+            segments += jpeg.mid(at, 2 + length);
+        at += 2 + length;
+    }
+    return segments;
+}
+
+// The picture as the full-size path put it on screen: every pixel, rows top down.
+QImage FullSizeScreenImage(const std::string &path)
+{
+    FIBITMAP *decoded = LoadImageFile(path.c_str());
+    FIBITMAP *bgra = decoded != nullptr ? FreeImage_ConvertTo32Bits(decoded) : nullptr;
+    if (decoded != nullptr)
+        FreeImage_Unload(decoded);
+    if (bgra == nullptr)
+        return {};
+    const int width = static_cast<int>(FreeImage_GetWidth(bgra));
+    const int height = static_cast<int>(FreeImage_GetHeight(bgra));
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(FreeImage_GetScanLine(bgra, height - 1 - y), width * 4, image.scanLine(y));
+    FreeImage_Unload(bgra);
+    return image;
+}
+
+int LargestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+class Preview : public MainWindowTest {
+protected:
+    // A smooth picture, red across and green down, coded as a JPEG that carries the metadata of
+    // a committed fixture.
+    std::string MakeLargeJpeg(const QString &relative, int width, int height,
+                              const QString &metadataFrom) const
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                row[x] = qRgb(30 + 200 * x / width, 30 + 200 * y / height, 90);
+        }
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPEG", 95);
+        }
+        QFile fixture(QString(GALVIZER_TEST_DATA) + "/" + metadataFrom);
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        MakeFile(relative, jpeg.left(2) + MetadataSegments(fixture.readAll()) + jpeg.mid(2));
+        return Path(relative);
+    }
+
+    // Clicks a picture file in the folder tree of page 1.
+    void ClickInTree(const QString &relative) const
+    {
+        ASSERT_TRUE(window->tvPicFolder->BrowseTo(QPath(relative), false, false, true, true));
+        QCoreApplication::processEvents();
+        const QRect rect = window->tvPicFolder->visualRect(window->tvPicFolder->GetFirstSelected());
+        QTest::mouseClick(window->tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // What a view of the same size and settings shows for the picture decoded at full size.
+    static QImage ShownAtFullSize(const TVrkFXImage &like, const std::string &path)
+    {
+        TVrkFXImage view;
+        view.SetStretch(like.Stretch());
+        view.SetPosition(like.Position());
+        view.resize(like.size());
+        view.show();
+        QCoreApplication::processEvents();
+        view.Picture()->Bitmap().AssignImage(FullSizeScreenImage(path));
+        return view.grab().toImage();
+    }
+};
+
+struct PreviewCase {
+    const char *name;
+    int page; // 1: the folder tree's quick preview, 2: the picture list's
+    int width, height;
+    const char *metadataFrom;
+};
+
+const PreviewCase kCases[] = {
+    // The views are 212 x 158. Each reduced picture, fitted to the view on its own, would come out
+    // a line or a column off the full-size picture's fit: 475 x 330 (1/4 scale) gives 212 x 147
+    // where 1900 x 1317 gives 212 x 146; turned, 328 x 475 gives 109 x 158 where 1309 x 1900 gives
+    // 108 x 158; 300 x 226 (1/8 scale) gives 209 x 158 where 2400 x 1801 gives 210 x 158.
+    {"quarter_scale_on_page_2", 2, 1900, 1317, "captions-40x30.jpg"},
+    {"turned_by_exif_on_page_2", 2, 1900, 1309, "exif-orient6-40x30.jpg"},
+    {"eighth_scale_on_page_1", 1, 2400, 1801, "captions-40x30.jpg"},
+};
+
+class PreviewOfALargeJpeg : public Preview, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewOfALargeJpeg, ShowsTheFullSizePictureWithItsCaptions)
+{
+    const PreviewCase &c = GetParam();
+    const std::string path = MakeLargeJpeg("trip/photo.jpg", c.width, c.height, c.metadataFrom);
+    Start({QPath("trip")});
+    TVrkFXImage *view = c.page == 1 ? window->imQuickPreview : window->imgPreview;
+    if (c.page == 1) {
+        ClickInTree("trip/photo.jpg");
+    } else {
+        Click(window->pg1NextBtn);
+        ClickItem(0);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->PictureLoaded());
+    const QImage full = FullSizeScreenImage(path);
+    ASSERT_LT(view->Picture()->Bitmap().Width(), full.width() / 2) << "the preview took a reduced picture";
+
+    const QImage shown = view->grab().toImage();
+    const QImage expected = ShownAtFullSize(*view, path);
+    ASSERT_EQ(shown.size(), expected.size());
+    EXPECT_LE(LargestDifference(shown, expected), kTolerance);
+
+    PictureRecord fromFullSize(path);
+    FIBITMAP *decoded = LoadImageFile(path.c_str());
+    ReadMetadataCaptions(decoded, fromFullSize);
+    FreeImage_Unload(decoded);
+    if (c.page == 1) {
+        EXPECT_EQ(fromFullSize.captions[mdComment], "Beach at dawn");
+        EXPECT_EQ(window->QuickPicDesc->text().toStdString(), fromFullSize.captions[mdComment]);
+    } else {
+        const PictureRecordPtr picture = Project().GetPicture(0);
+        for (MetadataType type : {mdComment, mdExif, mdIptc})
+            EXPECT_EQ(picture->captions[type], fromFullSize.captions[type]) << type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PreviewOfALargeJpeg, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A JPEG whose header promises a large picture but holds no scan, a text file named as a JPEG and
+// a file gone since the list was made all preview empty; the captions keep their texts.
+TEST_F(Preview, WhatCannotBeLoadedPreviewsEmpty)
+{
+    const std::string whole = MakeLargeJpeg("trip/a.jpg", 2400, 1800, "captions-40x30.jpg");
+    const QByteArray jpeg = [&] {
+        QFile file(QString::fromStdString(whole));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    MakeFile("trip/b-damaged.jpg", jpeg.left(jpeg.indexOf("\xFF\xDA")));
+    MakeFile("trip/c-text.jpg");
+    MakeFile("trip/d-gone.jpg", jpeg);
+    Start({QPath("trip")});
+    ClickInTree("trip/b-damaged.jpg");
+    EXPECT_FALSE(window->imQuickPreview->PictureLoaded());
+    EXPECT_EQ(window->QuickPicDesc->text(), "");
+
+    Click(window->pg1NextBtn);
+    ASSERT_TRUE(QFile::remove(QPath("trip/d-gone.jpg")));
+    for (const std::string name : {"b-damaged.jpg", "c-text.jpg", "d-gone.jpg"}) {
+        SCOPED_TRACE(name);
+        ClickItem(IndexOf("a.jpg"));
+        ASSERT_TRUE(window->imgPreview->PictureLoaded());
+        const PictureRecordPtr picture = Project().GetPicture(static_cast<unsigned>(IndexOf(name)));
+        picture->captions[mdComment] = "Kept";
+        ClickItem(IndexOf(name));
+        EXPECT_FALSE(window->imgPreview->PictureLoaded());
+        EXPECT_EQ(picture->captions[mdComment], "Kept");
+        EXPECT_TRUE(window->DescTypeBox->isEnabled());
+    }
+}
+
+} // namespace
+} // namespace mainwindow_test
