@@ -4,6 +4,7 @@
 #include "engine/picture_decoder.h"
 
 #include "picture_fixtures.h"
+#include "tests/support/crash_test.h"
 #include "tests/support/fifo_guard.h"
 
 #include <gtest/gtest.h>
@@ -315,11 +316,14 @@ std::string ExifIfdPastItsEnd(const std::string &jpeg)
 
 TEST_F(PictureFiles, ExifIfdPastItsEndCrashesTheLibraryInProcess)
 {
+    CRASH_TEST_SKIP_UNDER_SANITIZERS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Bitmap quarters(MakeQuarters(8, 8));
     const std::string path =
         Write("exif-ifd-past-end.jpg", ExifIfdPastItsEnd(JpegBytes(quarters.get(), Path("s.jpg"))));
-    EXPECT_EXIT(FreeImage_Load(FIF_JPEG, path.c_str(), 0), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(FreeImage_Load(FIF_JPEG,
+                               crash_test::OpenAndRemoveFolder(path, folder.path().toStdString()).c_str(), 0),
+                ::testing::KilledBySignal(SIGSEGV), "");
 }
 
 TEST_F(PictureFiles, CrashingFileCostsOnlyItselfAndTheNextPictureLoads)
