@@ -3,13 +3,14 @@
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__) // GCC
-inline constexpr bool kAddressSanitizer = true;
+#define GALVIZER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature) // Clang
 #if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
+#define GALVIZER_ADDRESS_SANITIZER 1
 #endif
-#else
-inline constexpr bool kAddressSanitizer = false;
 #endif
+#ifndef GALVIZER_ADDRESS_SANITIZER
+#define GALVIZER_ADDRESS_SANITIZER 0
+#endif
+
+inline constexpr bool kAddressSanitizer = GALVIZER_ADDRESS_SANITIZER == 1;

@@ -159,8 +159,12 @@ TEST_F(HtmlWriterTest, IndexThatCannotBeWrittenThrowsMinusOne)
     }
     EXPECT_EQ(ReadFile(Path("index.html")), "") << "a page not written whole does not take the name";
     // A device is no file to write a page into: refused before anything is written to it.
-    if (std::filesystem::exists("/dev/full"))
-        EXPECT_THROW(GalvHtmlWriter("/dev/full"), int);
+    try {
+        GalvHtmlWriter device("/dev/full");
+        ADD_FAILURE() << "a device was taken for the index page";
+    } catch (int value) {
+        EXPECT_EQ(value, -1);
+    }
 }
 
 namespace {

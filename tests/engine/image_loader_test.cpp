@@ -6,6 +6,7 @@
 #include "picture_fixtures.h"
 #include "tests/support/crash_test.h"
 #include "tests/support/fifo_guard.h"
+#include "tests/support/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -316,7 +317,7 @@ std::string ExifIfdPastItsEnd(const std::string &jpeg)
 
 TEST_F(PictureFiles, ExifIfdPastItsEndCrashesTheLibraryInProcess)
 {
-    CRASH_TEST_SKIP_UNDER_SANITIZERS();
+    SKIP_CRASH_TEST_UNDER_SANITIZERS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Bitmap quarters(MakeQuarters(8, 8));
     const std::string path =

@@ -1,22 +1,10 @@
-// Helpers for tests that expect code to crash this process (death tests).
+// For tests that expect code to crash a child process (death tests).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
 #include <fcntl.h>
-
-#include <gtest/gtest.h>
-
-#include "platform/core/sanitizers.h"
-
-// AddressSanitizer catches the crash itself and ends the process with a report and an exit
-// status of its own, so a test that expects death by a signal cannot pass under it.
-#define CRASH_TEST_SKIP_UNDER_SANITIZERS()                                                                   \
-    do {                                                                                                     \
-        if (kAddressSanitizer)                                                                               \
-            GTEST_SKIP() << "AddressSanitizer catches the crash this test expects from a signal";            \
-    } while (false)
 
 namespace crash_test {
 
