@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "engine/safe_save.h"
 #include "engine/string_utils.h"
 
 namespace {
@@ -132,22 +133,25 @@ int CaptionIndex(const PictureRecord &picture)
     return picture.captionType < mdAutodetect ? picture.captionType : mdNone;
 }
 
-// Writes a whole page in one go; answers whether every byte reached the file.
-bool WriteFile(std::ofstream &stream, const std::string &page)
+// Writes a whole page in one go, as a new file (a link in its place is replaced, not written
+// through); answers whether every byte reached the file.
+bool WriteFile(const std::string &path, const std::string &page)
 {
-    stream.write(page.data(), static_cast<std::streamsize>(page.size()));
-    stream.close();
-    return !stream.fail();
+    return WriteNewFile(path, [&page](const std::string &name) {
+        std::ofstream stream(name, std::ios::binary | std::ios::trunc);
+        stream.write(page.data(), static_cast<std::streamsize>(page.size()));
+        stream.close();
+        return !stream.fail();
+    });
 }
 
 } // namespace
 
 class GalvHtmlWriterImpl {
 public:
-    explicit GalvHtmlWriterImpl(const std::string &path)
-        : indexStream(path, std::ios::binary | std::ios::trunc), indexPath(path)
+    explicit GalvHtmlWriterImpl(const std::string &path) : indexPath(path)
     {
-        if (!indexStream)
+        if (!WriteFile(indexPath, {}))
             throw -1;
     }
 
@@ -161,7 +165,7 @@ public:
         WriteHead(page, title, thumbBound);
         WriteBody(page, heading, description);
         page += "</html>\r\n";
-        if (!WriteFile(indexStream, page) || pageFailed)
+        if (!WriteFile(indexPath, page) || pageFailed)
             throw -1;
     }
 
@@ -177,7 +181,7 @@ private:
             const PictureRecord &picture = **it;
             if (!picture.processedOk || !picture.IsSelected())
                 continue;
-            if (!std::ofstream(folder + picture.pageName, std::ios::binary | std::ios::trunc)) {
+            if (!WriteFile(folder + picture.pageName, {})) {
                 pageFailed = true;
                 continue;
             }
@@ -282,12 +286,10 @@ private:
         pageBuffer += navList;
         pageBuffer += "</body>\r\n</html>\r\n";
 
-        std::ofstream stream(folder + picture.pageName, std::ios::binary | std::ios::trunc);
-        if (!stream || !WriteFile(stream, pageBuffer))
+        if (!WriteFile(folder + picture.pageName, pageBuffer))
             pageFailed = true;
     }
 
-    std::ofstream indexStream;
     std::string indexPath;
     std::vector<PictureRecordPtr> published;
     std::string navList;

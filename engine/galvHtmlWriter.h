@@ -20,7 +20,7 @@ class GalvHtmlWriter {
 public:
     using PictureIterator = std::vector<PictureRecordPtr>::const_iterator;
 
-    // Creates (or empties) the index page; throws -1 when it cannot be opened.
+    // Creates the index page, empty, as a new file (WriteNewFile); throws -1 when it cannot.
     explicit GalvHtmlWriter(const std::string &indexPath);
     ~GalvHtmlWriter();
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,6 +10,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "engine/regular_file.h"
+#include "engine/safe_save.h"
 #include "engine/string_utils.h"
 
 namespace {
@@ -131,10 +132,15 @@ bool PictureLibrary::IsAcceptedFormat(FREE_IMAGE_FORMAT format)
     }
 }
 
-bool PictureLibrary::IsBrowserPicture(const char *path)
+bool PictureLibrary::IsBrowserPicture(const RegularFile &file)
 {
-    return std::any_of(std::begin(kBrowserFormats), std::end(kBrowserFormats),
-                       [path](FREE_IMAGE_FORMAT format) { return FreeImage_Validate(format, path) == TRUE; });
+    // The library opens the name once per format: this name reopens the checked file itself.
+    const std::string name = file.OpenedName();
+    return file.IsOpen()
+           && std::any_of(std::begin(kBrowserFormats), std::end(kBrowserFormats),
+                          [&name](FREE_IMAGE_FORMAT format) {
+                              return FreeImage_Validate(format, name.c_str()) == TRUE;
+                          });
 }
 
 std::optional<std::string> PictureLibrary::ReadCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model,
@@ -186,20 +192,16 @@ bool PictureLibrary::SaveJpeg(FIBITMAP *bitmap, const std::string &path, int qua
     if (jpeg.substr(2, 2) == "\xFF\xE0" && size >= 6)
         at = std::min<std::size_t>(
             size, 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5])));
-    // Every write is checked (a full disk); a file not written whole is removed.
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const bool opened = out.is_open();
-    out.write(jpeg.data(), static_cast<std::streamsize>(at));
-    if (caption)
-        out << IptcCaptionSegment(*caption);
-    out.write(jpeg.data() + at, static_cast<std::streamsize>(size - at));
-    out.close();
-    if (out.good())
-        return true;
-    std::error_code error;
-    if (opened)
-        std::filesystem::remove(path, error);
-    return false;
+    // Every write is checked (a full disk): a file not written whole never takes the name.
+    return WriteNewFile(path, [&](const std::string &name) {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.write(jpeg.data(), static_cast<std::streamsize>(at));
+        if (caption)
+            out << IptcCaptionSegment(*caption);
+        out.write(jpeg.data() + at, static_cast<std::streamsize>(size - at));
+        out.close();
+        return out.good();
+    });
 }
 
 std::string PictureLibrary::ToUtf8(const std::string &bytes)

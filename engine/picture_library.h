@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+class RegularFile;
+
 class PictureLibrary {
 public:
     // Keys of the three caption tags, spelt as this FreeImage build stores them.
@@ -48,8 +50,9 @@ public:
     // True when the file's contents are in a format every browser shows in a page (JPEG, PNG,
     // GIF, BMP, WebP, ICO), so that the file can be published as it is; others (TIFF, TGA,
     // PNM, ...) must be published as JPEG. Only those six formats' signature checks look at the
-    // file: the library's other checks (the RAW one parses far into a file) never see it.
-    static bool IsBrowserPicture(const char *path);
+    // file: the library's other checks (the RAW one parses far into a file) never see it. The file
+    // is the one already open, so that what is checked is what is then copied.
+    static bool IsBrowserPicture(const RegularFile &file);
 
     // Stores text as an ASCII tag of the model, replacing a tag of that key. False on failure.
     static bool WriteCaptionTag(FIBITMAP *bitmap, FREE_IMAGE_MDMODEL model, const char *key,
@@ -58,7 +61,9 @@ public:
     // Saves a 24-bit colour or 8-bit grey bitmap as JPEG. Its IPTC caption, when it has one, is
     // written in an IPTC block of its own that declares UTF-8 (dataset 1:90, ESC % G), so other
     // tools read back the same text; the library's IPTC writer cannot declare a character set and
-    // its other IPTC tags are not written. False when the file could not be written completely.
+    // its other IPTC tags are not written. The file is written as a new one (WriteNewFile): a link
+    // in its place is replaced, never written through. False when the file could not be written
+    // completely; what held the name before is then left as it was.
     static bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality);
 
     // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character

@@ -211,3 +211,12 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(const std
     // write, another user's file, a name too long to extend): the file is written in place.
     return WriteInPlace(target, exists, fill);
 }
+
+bool WriteNewFile(const std::string &path, const std::function<bool(const std::string &name)> &fill)
+{
+    struct stat old {};
+    if (path.empty() || (::lstat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)))
+        return false;
+    TemporaryFile temporary;
+    return temporary.Create(path, nullptr) && fill(temporary.Name()) && temporary.RenameTo(path);
+}

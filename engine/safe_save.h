@@ -1,4 +1,5 @@
-// Replaces a file only once its new contents are wholly on disk, for the settings and project savers.
+// Replaces a file only once its new contents are wholly on disk: the settings and project savers
+// keep the file they replace (its links, owner and mode), the album's outputs are new files.
 #pragma once
 
 #include <functional>
@@ -23,3 +24,11 @@ bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::x
 // exists: the temporary file, or the file itself when it is written in place; the fill
 // truncates it) and answers whether every byte reached it.
 bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &name)> &fill);
+
+// Writes the file at `path` as a new file of its folder: `fill` writes a temporary file beside it
+// (its name is given; the fill truncates it) and answers whether every byte reached it; the
+// temporary file is then renamed over `path`. A link at `path` is so replaced by the file, and
+// whatever it leads to is left untouched, as is any other name of a file with several hard links.
+// False, `path` as it was and no temporary file left, when the fill fails or when a folder, FIFO,
+// device or socket holds the name: nothing is ever opened there.
+bool WriteNewFile(const std::string &path, const std::function<bool(const std::string &name)> &fill);

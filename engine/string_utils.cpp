@@ -1,14 +1,11 @@
 #include "engine/string_utils.h"
 
+#include "engine/regular_file.h"
 #include "engine/safe_save.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -88,24 +85,20 @@ bool PathExists(const std::string &path)
 
 bool CopyFileBinary(const std::string &source, const std::string &destination)
 {
-    // Only a regular file is copied, opened without waiting (a FIFO would block until a writer
-    // came); the copy is read through that descriptor. The destination is replaced only once the
-    // whole copy is on disk: a copy that fails leaves it as it was.
-    const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
-    const bool copied =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && ReplaceFileWith(destination, [&opened](const std::string &temporaryPath) {
-               std::error_code error;
-               std::filesystem::copy_file(opened, temporaryPath,
-                                          std::filesystem::copy_options::overwrite_existing, error);
-               return !error;
-           });
-    ::close(fd);
-    return copied;
+    const RegularFile opened(source);
+    return opened.IsOpen() && CopyFileBinary(opened, destination);
+}
+
+bool CopyFileBinary(const RegularFile &source, const std::string &destination)
+{
+    // Written as a new file beside the destination, then renamed over it: a copy that fails
+    // leaves the destination as it was, and a link in its place is replaced, not written through.
+    return WriteNewFile(destination, [&source](const std::string &temporaryPath) {
+        std::error_code error;
+        std::filesystem::copy_file(source.OpenedName(), temporaryPath,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        return !error;
+    });
 }
 
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c)

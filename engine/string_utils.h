@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+class RegularFile;
+
 // A copy of `text` without the leading and trailing characters that belong to `set`.
 std::string Trim(const std::string &text, const std::string &set = " \n\r\t");
 
@@ -39,10 +41,13 @@ std::string AddTrailingBackslash(const std::string &path);
 // True when a file or folder of that name exists.
 bool PathExists(const std::string &path);
 // Copies the source, a regular file, byte for byte over the destination. The destination is
-// replaced only by a whole copy (written beside it, then renamed over it); a source that cannot be
-// read or a copy that fails leaves it as it was. Answers whether the copy was made; callers that
-// only copy may ignore it.
+// replaced only by a whole copy, as a new file (WriteNewFile: written beside it, then renamed over
+// it, so a link there is replaced and its target untouched); a source that cannot be read, a
+// folder, FIFO, device or socket in the destination's place, or a copy that fails leaves it as it
+// was. Answers whether the copy was made; callers that only copy may ignore it.
 bool CopyFileBinary(const std::string &source, const std::string &destination);
+// The same from a source already open.
+bool CopyFileBinary(const RegularFile &source, const std::string &destination);
 
 // What ForEachFileInFolder hands over of one folder entry.
 struct FolderEntry {

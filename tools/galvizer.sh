@@ -2,11 +2,13 @@
 # Installs what is missing, builds, then runs the program or every test.
 #   tools/galvizer.sh run [picture folder | project.gproj]
 #   tools/galvizer.sh test
+#   tools/galvizer.sh test --sanitize   (every test under AddressSanitizer and UndefinedBehaviorSanitizer)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${GALVIZER_BUILD_DIR:-$here/build}
 fuzzbuild=${GALVIZER_FUZZ_BUILD_DIR:-$here/build-fuzz}
+sanitizebuild=${GALVIZER_SANITIZE_BUILD_DIR:-$here/build-sanitize}
 jobs=$(nproc)
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libfreeimage-dev libboost-dev
@@ -45,6 +47,16 @@ check_format() {
     }
 }
 
+run_sanitized_tests() {
+    # Any undefined behaviour, memory error or leak fails the test it happens in.
+    cmake -S "$here" -B "$sanitizebuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DGALVIZER_SANITIZE=ON -DGALVIZER_BENCH=OFF >/dev/null
+    cmake --build "$sanitizebuild" -j "$jobs"
+    mkdir -p "$sanitizebuild/test-runtime" && chmod 700 "$sanitizebuild/test-runtime"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$sanitizebuild" --output-on-failure -j "$jobs"
+}
+
 run_fuzzers() {
     # Each fuzz target runs for a bounded time from its committed seed corpus.
     [ -x "$here/fuzz/run.sh" ] || return 0
@@ -56,15 +68,20 @@ run_fuzzers() {
 cmd=${1:-test}
 shift || true
 install_missing
-build_program
 case "$cmd" in
     run)
+        build_program
         exec "$build/bin/galvizer" "$@" ;;
     test)
+        if [ "${1:-}" = --sanitize ]; then
+            run_sanitized_tests
+            exit
+        fi
+        build_program
         check_format
         mkdir -p "$build/test-runtime" && chmod 700 "$build/test-runtime"
         run_fuzzers
         ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
     *)
-        echo "usage: $0 run [folder|project.gproj] | test" >&2; exit 2 ;;
+        echo "usage: $0 run [folder|project.gproj] | test [--sanitize]" >&2; exit 2 ;;
 esac

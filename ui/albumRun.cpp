@@ -14,6 +14,7 @@
 #include "engine/mtResizer.h"
 #include "engine/options.h"
 #include "engine/picture_library.h"
+#include "engine/regular_file.h"
 #include "engine/resizer_record.h"
 #include "engine/string_utils.h"
 #include "platform/core/clock.h"
@@ -182,10 +183,14 @@ void AlbumRun::GoBtnClick()
         Stop();
         return;
     }
-    if (created)
+    if (created) {
         state.overwrite = false;
-    else
+    } else {
+        const std::shared_ptr<bool> exists = alive;
         state.overwrite = window.AskYesNo("Folder already exists. Overwrite existing files in the folder?");
+        if (!*exists) // destroyed while the question was open
+            return;
+    }
 
     CopyStyleFiles();
     window.SetProgress(0, selected);
@@ -276,7 +281,10 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         window.StepProgress();
         window.SetProgressCaption("Processing " + std::to_string(window.ProgressPosition()) + " of "
                                   + std::to_string(window.ProgressMaximum()));
+        const std::shared_ptr<bool> exists = alive;
         window.ProcessMessages();
+        if (!*exists) // the owner destroyed the run meanwhile: its result is dropped
+            return;
 
         picture->thumbWidth = record->thumbWidth;
         picture->thumbHeight = record->thumbHeight;
@@ -316,16 +324,17 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
     if (record.thumbDib)
         written =
             SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality()) && written;
+    if (record.fullDib)
+        return SaveJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality()) && written;
     // A picture that fits is published as it is when browsers can show its file, else as JPEG
-    // like a larger one; either way under the name the run gave it.
-    FIBITMAP *const full = record.fullDib                                                 ? record.fullDib
-                           : PictureLibrary::IsBrowserPicture(picture.sourcePath.c_str()) ? nullptr
-                                                                                          : record.srcDib;
-    if (full)
-        written = SaveJpeg(full, outputFolder + picture.imageName, window.FullQuality()) && written;
-    else
-        written = CopyFileBinary(picture.sourcePath, outputFolder + picture.imageName) && written;
-    return written;
+    // like a larger one; either way under the name the run gave it. The source is opened once,
+    // so the file checked is the file copied; one that is no longer a regular file fails.
+    const RegularFile source(picture.sourcePath);
+    if (!source.IsOpen())
+        return false;
+    if (PictureLibrary::IsBrowserPicture(source))
+        return CopyFileBinary(source, outputFolder + picture.imageName) && written;
+    return SaveJpeg(record.srcDib, outputFolder + picture.imageName, window.FullQuality()) && written;
 }
 
 void AlbumRun::ExpectFrom(std::int32_t first)
@@ -415,8 +424,11 @@ void AlbumRun::CopyStyleFiles()
 bool AlbumRun::MakeUniqueOutputName(std::string &name)
 {
     const std::string &folder = outputFolder;
+    // A link that leads nowhere holds its name as well: it is not replaced unless the user agreed.
     const auto isFree = [&](const std::string &candidate) {
-        return !state.usedNames.count(candidate) && !PathExists(folder + candidate);
+        std::error_code error;
+        return !state.usedNames.count(candidate)
+               && !std::filesystem::exists(std::filesystem::symlink_status(folder + candidate, error));
     };
     std::string chosen;
     if (state.overwrite && !state.usedNames.count(name)) {

@@ -31,7 +31,10 @@ using PictureLoader = std::function<FIBITMAP *(const char *path)>;
 // picture starts), and once the last picture in flight has been saved `closeAgain` is called
 // from the event loop, where the window closes for good. The user-interface thread never waits
 // for a worker on the way. Destroying the run with pictures in flight does not crash: their
-// results are then dropped unsaved (and after TThread::ShutDown no result arrives at all).
+// results are then dropped unsaved (and after TThread::ShutDown no result arrives at all). That
+// holds also when the run is destroyed from inside its own call to the window that lets events in
+// (ProcessMessages while a picture is handled, the overwrite question): the call then returns
+// without touching the run again.
 class AlbumRun {
 public:
     // With `ahead`, the next selected pictures are decoded ahead while the run goes; the loader

@@ -1,6 +1,7 @@
 // The program's entry: the application object, the main window, the message loop.
 #include <QStringList>
 
+#include <csignal>
 #include <exception>
 #include <memory>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char **argv)
 {
+    // A write to a pipe whose reader has gone fails with an error instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     TApplication application(argc, argv);
     std::unique_ptr<TfrmMain> frmMain;
     try {

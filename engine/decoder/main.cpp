@@ -3,6 +3,7 @@
 #include "engine/decoder_protocol.h"
 #include "engine/image_loader.h"
 #include "engine/picture_library.h"
+#include "platform/core/sanitizers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,8 +39,12 @@ constexpr int kIdleReleaseMs = 1000;
 
 void LimitResources()
 {
-    const rlimit addressSpace{kAddressSpaceLimit, kAddressSpaceLimit};
-    setrlimit(RLIMIT_AS, &addressSpace);
+    // A sanitizer build runs its decoders without the limit: AddressSanitizer reserves far more
+    // address space for its shadow memory than the limit allows, and the decoder could not start.
+    if (!kAddressSanitizer) {
+        const rlimit addressSpace{kAddressSpaceLimit, kAddressSpaceLimit};
+        setrlimit(RLIMIT_AS, &addressSpace);
+    }
     const rlimit noCore{0, 0}; // a crash here is expected now and then; no core files
     setrlimit(RLIMIT_CORE, &noCore);
 }

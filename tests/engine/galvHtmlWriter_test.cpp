@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "tests/support/file_size_limit.h"
+
 namespace {
 
 std::string ReadFile(const std::string &path)
@@ -149,11 +151,20 @@ TEST_F(HtmlWriterTest, IndexThatCannotBeOpenedThrowsMinusOne)
 
 TEST_F(HtmlWriterTest, IndexThatCannotBeWrittenThrowsMinusOne)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
     const std::vector<PictureRecordPtr> pictures{Published("a.jpg", 1, 1, 1, 1)};
-    GalvHtmlWriter writer("/dev/full"); // opens, then every write fails: a full disk
-    EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int);
+    GalvHtmlWriter writer(Path("index.html"));
+    {
+        const FileSizeLimit fullDisk(64); // every page is longer
+        EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int);
+    }
+    EXPECT_EQ(ReadFile(Path("index.html")), "") << "a page not written whole does not take the name";
+    // A device is no file to write a page into: refused before anything is written to it.
+    try {
+        GalvHtmlWriter device("/dev/full");
+        ADD_FAILURE() << "a device was taken for the index page";
+    } catch (int value) {
+        EXPECT_EQ(value, -1);
+    }
 }
 
 namespace {

@@ -4,7 +4,9 @@
 #include "engine/picture_decoder.h"
 
 #include "picture_fixtures.h"
+#include "tests/support/crash_test.h"
 #include "tests/support/fifo_guard.h"
+#include "tests/support/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -384,11 +386,14 @@ std::string ExifIfdPastItsEnd(const std::string &jpeg)
 
 TEST_F(PictureFiles, ExifIfdPastItsEndCrashesTheLibraryInProcess)
 {
+    SKIP_CRASH_TEST_UNDER_SANITIZERS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Bitmap quarters(MakeQuarters(8, 8));
     const std::string path =
         Write("exif-ifd-past-end.jpg", ExifIfdPastItsEnd(JpegBytes(quarters.get(), Path("s.jpg"))));
-    EXPECT_EXIT(FreeImage_Load(FIF_JPEG, path.c_str(), 0), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(FreeImage_Load(FIF_JPEG,
+                               crash_test::OpenAndRemoveFolder(path, folder.path().toStdString()).c_str(), 0),
+                ::testing::KilledBySignal(SIGSEGV), "");
 }
 
 TEST_F(PictureFiles, CrashingFileCostsOnlyItselfAndTheNextPictureLoads)

@@ -2,6 +2,7 @@
 
 #include "picture_fixtures.h"
 #include "tests/support/fifo_guard.h"
+#include "tests/support/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, DecoderDeath, ::testing::ValuesIn(kDeaths),
 
 TEST_F(Decoder, OverrunningTheTimeLimitIsEndedAndReplaced)
 {
-    PictureDecoder decoder(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(500));
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(500 * sanitizers::kTimeScale));
     ExpectFakeLoads(decoder);
     const pid_t first = decoder.DecoderProcessId();
     EXPECT_EQ(decoder.Load(FakeRequest("hang").c_str()), nullptr);
@@ -138,7 +139,8 @@ TEST_F(Decoder, APictureThatCrashedOrHungIsNotTriedAgainUntilItChanges)
 {
     for (const char *name : {"crash", "hang"}) {
         SCOPED_TRACE(name);
-        PictureDecoder decoder(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(500));
+        PictureDecoder decoder(GALVIZER_FAKE_DECODER,
+                               std::chrono::milliseconds(500 * sanitizers::kTimeScale));
         const std::string request = FakeRequest(name);
         EXPECT_EQ(decoder.Load(request.c_str()), nullptr);
         ASSERT_TRUE(Seen(request));
@@ -278,7 +280,7 @@ TEST(DecoderShutdown, EndsTheLoadInProgressAndRefusesLaterOnes)
     EXPECT_FALSE(Bitmap(decoder.Load(Lie("valid").c_str())));
     EXPECT_EQ(decoder.DecoderProcessId(), 0);
     // Abandoned is no verdict on the file: another decoder still tries it.
-    PictureDecoder other(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300));
+    PictureDecoder other(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300 * sanitizers::kTimeScale));
     std::filesystem::remove(hang + ".seen");
     EXPECT_FALSE(Bitmap(other.Load(hang.c_str())));
     EXPECT_TRUE(std::filesystem::exists(hang + ".seen"));
@@ -289,7 +291,7 @@ TEST(FailedFile, OneDecoderOverrunningTheLimitMakesEveryDecoderRefuseTheFile)
     QTemporaryDir folder;
     const std::string hang = folder.filePath("hang").toStdString();
     std::ofstream{hang};
-    PictureDecoder first(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300));
+    PictureDecoder first(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(300 * sanitizers::kTimeScale));
     EXPECT_FALSE(Bitmap(first.Load(hang.c_str())));
     ASSERT_TRUE(std::filesystem::remove(hang + ".seen"));
 

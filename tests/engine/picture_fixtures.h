@@ -152,8 +152,8 @@ inline std::string Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t 
                        std::uint32_t compression = 0, const std::string &bits = {})
 {
     auto little = [](std::string &out, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < bytes; ++i, v >>= 8) // a field wider than v is filled with zeros
+            out += static_cast<char>(v & 0xFF);
     };
     const std::uint32_t paletteBytes = bpp <= 8 ? 4U << bpp : 0;
     std::string bmp = "BM";

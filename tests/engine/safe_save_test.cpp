@@ -20,6 +20,7 @@
 #include "engine/options_impl.h"
 #include "engine/project_data.h"
 #include "tests/engine/file_test_support.h"
+#include "tests/support/fifo_guard.h"
 #include "kelp/code/xml_writer.h"
 
 using file_test::FolderEntries;
@@ -375,3 +376,76 @@ TEST_F(SafeSave, LinkLoopsFailAsAPlainOpenWould)
     settings.settingsPath = file_;
     EXPECT_THROW(settings.Save(), XOutputError);
 }
+
+// --- new files, as the album's outputs are written ---
+
+struct NewFileCase {
+    const char *name;
+    std::function<void(const std::string &root, const std::string &file)> make; // what holds the name
+    bool fills;                                                                 // the fill succeeds
+    bool written; // the answer, and the file then holds the new contents
+};
+
+class NewFile : public SafeSave, public ::testing::WithParamInterface<NewFileCase> {};
+
+TEST_P(NewFile, TakesTheNameWithoutTouchingWhatItLedTo)
+{
+    const NewFileCase &c = GetParam();
+    std::filesystem::create_directory(root_ + "/elsewhere");
+    WriteBytes(root_ + "/elsewhere/user.xml", kOld);
+    c.make(root_, file_);
+    const bool wasFifo = std::filesystem::is_fifo(std::filesystem::symlink_status(file_));
+
+    bool written = !c.written;
+    EXPECT_TRUE(fifo_guard::FinishesWithin(file_, [&] {
+        written = WriteNewFile(file_, [&c](const std::string &name) {
+            WriteBytes(name, "new");
+            return c.fills;
+        });
+    }));
+
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(ReadBytes(root_ + "/elsewhere/user.xml"), kOld) << "the file elsewhere is untouched";
+    EXPECT_EQ(FolderEntries(root_ + "/elsewhere"), (std::set<std::string>{"user.xml"}));
+    EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"elsewhere", "file.xml"}))
+        << "no temporary file is left";
+    if (c.written) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file_)));
+        EXPECT_EQ(ReadBytes(file_), "new");
+    }
+    EXPECT_EQ(std::filesystem::is_fifo(std::filesystem::symlink_status(file_)), wasFifo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewFile,
+    ::testing::Values(
+        NewFileCase{"NothingThere", [](const std::string &, const std::string &) {}, true, true},
+        NewFileCase{"AFile", [](const std::string &, const std::string &f) { WriteBytes(f, kOld); }, true,
+                    true},
+        NewFileCase{"ALinkToAFileElsewhere",
+                    [](const std::string &r, const std::string &f) {
+                        std::filesystem::create_symlink(r + "/elsewhere/user.xml", f);
+                    },
+                    true, true},
+        NewFileCase{"ALinkToNothing",
+                    [](const std::string &r, const std::string &f) {
+                        std::filesystem::create_symlink(r + "/elsewhere/missing.xml", f);
+                    },
+                    true, true},
+        NewFileCase{"AHardLinkOfAFileElsewhere",
+                    [](const std::string &r, const std::string &f) {
+                        std::filesystem::create_hard_link(r + "/elsewhere/user.xml", f);
+                    },
+                    true, true},
+        NewFileCase{"AFifo",
+                    [](const std::string &, const std::string &f) { ASSERT_TRUE(fifo_guard::MakeFifo(f)); },
+                    true, false},
+        NewFileCase{"AFolder",
+                    [](const std::string &, const std::string &f) { std::filesystem::create_directory(f); },
+                    true, false},
+        NewFileCase{"AFillThatFailsOverALink",
+                    [](const std::string &r, const std::string &f) {
+                        std::filesystem::create_symlink(r + "/elsewhere/user.xml", f);
+                    },
+                    false, false}),
+    [](const auto &info) { return std::string(info.param.name); });

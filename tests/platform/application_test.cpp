@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include "tests/support/qt_print.h"
+#include "tests/support/sanitizers.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -82,6 +83,8 @@ TEST_F(ExceptionBoxTest, ExceptionFromATimerIsShownAndTheLoopGoesOn)
 
 TEST_F(ExceptionBoxTest, ExceptionFromAClickHandlerLeavesTheButtonWorking)
 {
+    [[maybe_unused]] const sanitizers::LeaksIgnored
+        qtLeaks; // the exception passes through Qt's event delivery
     QPushButton button("Save");
     button.show();
     int clicks = 0;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +46,10 @@ protected:
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
         qputenv("XDG_CONFIG_DIRS", (home.path() + "/etc-xdg").toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+        // Qt's own settings (the file dialog's) keep the folder they first found for the whole
+        // process: pointed at this home, they do not bring back an earlier test's removed one.
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, home.path() + "/.config");
         QDir(home.path()).mkpath("Pictures");
         QDir(home.path()).mkpath("work");
         ASSERT_EQ(chdir(Path("work").c_str()), 0);
@@ -190,24 +195,35 @@ protected:
         emit box->activated(index);
     }
 
+    // Calls step from the event loop every 5 ms until it answers true or the test has ended.
+    // Each timer holds its own copy of the poll, so nothing is kept once it stops.
+    void PollUntil(std::function<bool()> step) const
+    {
+        struct Poll {
+            std::function<bool()> step;
+            std::shared_ptr<bool> alive;
+            void operator()() const
+            {
+                if (*alive && !step())
+                    QTimer::singleShot(5, *this);
+            }
+        };
+        QTimer::singleShot(0, Poll{std::move(step), answering});
+    }
+
     // Runs action on the next modal widget of type Dialog once it shows; the texts of every
     // message box seen are collected in `seen`.
     template <typename Dialog> void AnswerNext(std::function<void(Dialog &)> action)
     {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, action, poll, alive = answering] {
-            if (!*alive)
-                return;
+        PollUntil([this, action] {
             auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                QTimer::singleShot(5, *poll);
-                return;
-            }
+            if (dialog == nullptr)
+                return false;
             if (auto *box = qobject_cast<QMessageBox *>(dialog))
                 seen.push_back(box->text());
             action(*dialog);
-        };
-        QTimer::singleShot(0, *poll);
+            return true;
+        });
     }
 
     void Answer(QMessageBox::StandardButton answer)
@@ -219,21 +235,15 @@ protected:
     // would; tries again until the dialog has taken it.
     void ChooseFile(const QString &file)
     {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [file, poll, alive = answering] {
-            if (!*alive)
-                return;
+        PollUntil([file] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (dialog != nullptr) {
-                if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
-                    name->setText(file);
-                QMetaObject::invokeMethod(dialog, "accept");
-                if (!dialog->isVisible())
-                    return;
-            }
-            QTimer::singleShot(5, *poll);
-        };
-        QTimer::singleShot(0, *poll);
+            if (dialog == nullptr)
+                return false;
+            if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                name->setText(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+            return !dialog->isVisible();
+        });
     }
 
     QTemporaryDir home;
