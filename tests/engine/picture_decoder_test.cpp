@@ -175,6 +175,7 @@ TEST_F(Decoder, DiedWhileIdleIsRestartedForTheNextPicture)
     PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
     ExpectGoodLoads(decoder);
     const pid_t first = decoder.DecoderProcessId();
+    ASSERT_GT(first, 0);
     ASSERT_EQ(kill(first, SIGKILL), 0);
     // Wait until it is a zombie, so that its socket is surely closed.
     for (;;) {
@@ -222,6 +223,7 @@ TEST_F(Decoder, EndsItsDecoderWhenDestroyed)
         ExpectGoodLoads(decoder);
         child = decoder.DecoderProcessId();
     }
+    ASSERT_GT(child, 0);
     // Reaped by the destructor: no such process is left.
     EXPECT_NE(kill(child, 0), 0);
 }
@@ -378,7 +380,7 @@ TEST_F(Decoder, NoDecoderOutlivesAKilledProgramEvenWhenStopped)
         pid_t child = 0;
         const bool reported = read(report[0], &child, sizeof child) == sizeof child;
         close(report[0]);
-        if (reported && stopped)
+        if (reported && child > 0 && stopped)
             kill(child, SIGSTOP);
         kill(program, SIGKILL);
         waitpid(program, nullptr, 0);
