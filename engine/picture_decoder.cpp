@@ -231,6 +231,10 @@ bool PictureDecoder::Impl::Start()
     posix_spawn_file_actions_adddup2(&actions, lifelineRead.get(), decoder_protocol::kLifelineFd);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else this process has open without close-on-exec (a picture, an album's file being
+    // written) goes along: a decoder lives long and would keep it open.
+    const bool closing =
+        posix_spawn_file_actions_addclosefrom_np(&actions, decoder_protocol::kLifelineFd + 1) == 0;
     // The decoder starts with default signal handling whatever this process has changed.
     sigset_t noSignals, allSignals;
     sigemptyset(&noSignals);
@@ -246,7 +250,8 @@ bool PictureDecoder::Impl::Start()
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     pid_t child = 0;
-    const int failed = posix_spawn(&child, decoderPath.c_str(), &actions, &attributes, argv, envp.data());
+    const int failed =
+        !closing || posix_spawn(&child, decoderPath.c_str(), &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failed)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -390,6 +391,50 @@ TEST_F(Decoder, NoDecoderOutlivesAKilledProgramEvenWhenStopped)
             kill(child, SIGKILL); // leave nothing behind when the test fails
         EXPECT_TRUE(gone);
     }
+}
+
+// Where each descriptor of the process points ("socket:[...]", a path, ...), by number.
+std::map<int, std::string> Descriptors(pid_t pid)
+{
+    std::map<int, std::string> targets;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        targets[std::stoi(entry.path().filename().string())] = error ? "?" : target.string();
+    }
+    return targets;
+}
+
+TEST_F(Decoder, StartsWithTheDescriptorsOfItsProtocolAndNoOthers)
+{
+    // A file this process holds open without close-on-exec, as any part of the program might.
+    const std::string strayPath = folder.filePath("album-page.html").toStdString();
+    const int stray = open(strayPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(stray, 0);
+    const std::string strayTarget = std::filesystem::canonical(strayPath).string();
+    const std::string ourStderr = Descriptors(getpid()).at(STDERR_FILENO);
+    for (const auto mode : {PictureDecoder::Mode::Quick, PictureDecoder::Mode::Lean}) {
+        PictureDecoder decoder(PictureDecoder::DefaultDecoderPath(), PictureDecoder::kDefaultTimeLimit, mode);
+        ExpectGoodLoads(decoder);
+        const pid_t child = decoder.DecoderProcessId();
+        ASSERT_GT(child, 0);
+        const auto targets = Descriptors(child);
+        EXPECT_EQ(targets.at(STDIN_FILENO), "/dev/null");
+        EXPECT_EQ(targets.at(STDOUT_FILENO), "/dev/null");
+        EXPECT_EQ(targets.at(3).rfind("socket:", 0), 0U) << targets.at(3);
+        EXPECT_EQ(targets.at(4).rfind("pipe:", 0), 0U) << targets.at(4);
+        // Beyond those, only what the decoder made itself: its message pipe (standard error
+        // included), the copy of our standard error it passes messages on to, its pixel memfd.
+        for (const auto &[fd, target] : targets) {
+            SCOPED_TRACE(std::to_string(fd) + " -> " + target);
+            EXPECT_NE(target, strayTarget);
+            if (fd >= STDERR_FILENO && fd != 3 && fd != 4) {
+                EXPECT_TRUE(target == ourStderr || target.rfind("pipe:", 0) == 0
+                            || target.rfind("/memfd:galvizer-picture", 0) == 0);
+            }
+        }
+    }
+    close(stray);
 }
 
 } // namespace
