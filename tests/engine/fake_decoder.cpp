@@ -10,6 +10,7 @@
 #include <FreeImage.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -68,9 +69,11 @@ void Answer(const std::string &path)
     if (write(seen, "+", 1) != 1 || fstat(seen, &info) != 0)
         _exit(2);
     close(seen);
+    // Renamed into place, so that whoever finds the file finds the whole number in it.
     const std::string pid = std::to_string(getpid());
-    const int pidFile = open((path + ".pid").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (write(pidFile, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()))
+    const int pidFile = open((path + ".pid.new").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (write(pidFile, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())
+        || rename((path + ".pid.new").c_str(), (path + ".pid").c_str()) != 0)
         _exit(2);
     close(pidFile);
     constexpr std::string_view once = "-once";

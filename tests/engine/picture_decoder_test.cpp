@@ -50,11 +50,13 @@ protected:
         return path;
     }
 
-    // Whether the fake decoder took up a "hang" or "crash" request for that file, within 10 s.
+    // Whether the fake decoder took up a request for that file, within 10 s: its counter holds a
+    // byte (the file exists a moment before that).
     static bool Seen(const std::string &request, std::chrono::milliseconds wait = std::chrono::seconds(10))
     {
         const auto until = std::chrono::steady_clock::now() + wait;
-        while (!std::filesystem::exists(request + ".seen")) {
+        std::error_code error;
+        while (std::filesystem::file_size(request + ".seen", error) == 0 || error) {
             if (std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
