@@ -9,8 +9,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +159,35 @@ int AboveDecoderFds(int fd)
     return moved;
 }
 
+// Signals by which a decoder dies of what it was decoding; any other end (SIGKILL, SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, SIGPIPE, an exit of its own) came from outside and says nothing about the file.
+bool IsCrashSignal(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGSYS:
+    case SIGTRAP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the process is stopped (state T, or t under a tracer) as /proc shows it now.
+bool IsStopped(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    const auto close = stat.rfind(')'); // the name before it may hold anything, ')' included
+    return close != std::string::npos && stat.size() > close + 2
+           && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
 // Files whose decoding crashed a decoder, ran out of time or was answered with nonsense, in any
 // decoder of this process (the run decodes ahead in decoders of its own): they are not tried
 // again until they change. Never destroyed, so that a decoder in use at exit can still ask.
@@ -186,11 +218,18 @@ private:
 
 struct PictureDecoder::Impl {
     enum class Outcome {
-        Answered,  // the decoder replied (the picture loaded or not)
-        Unread,    // the decoder ended without reading the request
-        Failed,    // the decoder crashed, ran out of time or answered nonsense on this picture
-        Abandoned, // Shutdown was called
+        Answered,    // the decoder replied (the picture loaded or not)
+        Unread,      // the decoder ended without reading the request
+        Failed,      // the decoder crashed, ran out of time or answered nonsense on this picture
+        Interrupted, // the decoder was killed or stopped from outside, or exited without a reply
+        Abandoned,   // Shutdown was called
     };
+
+    // The time limit is counted in slices of at most this length (see Receive).
+    static constexpr std::chrono::milliseconds kSlice{100};
+    // A decoder seen stopped is looked at again after this long before it is ended: a program
+    // and its decoders continued together may look before the decoder's continue has landed.
+    static constexpr std::chrono::milliseconds kStopGrace{20};
 
     std::string decoderPath;
     std::chrono::milliseconds timeLimit;
@@ -206,7 +245,9 @@ struct PictureDecoder::Impl {
     std::vector<char> message = std::vector<char>(decoder_protocol::kMaxReplyBytes);
 
     bool Start();
-    void Stop();
+    int Stop();
+    bool StaysStopped() const;
+    Outcome Ended();
     bool Send(const std::string &path, unsigned boxWidth, unsigned boxHeight);
     FIBITMAP *Receive(Outcome &outcome, bool preview, unsigned &fullWidth, unsigned &fullHeight);
 };
@@ -231,6 +272,10 @@ bool PictureDecoder::Impl::Start()
     posix_spawn_file_actions_adddup2(&actions, lifelineRead.get(), decoder_protocol::kLifelineFd);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else this process has open without close-on-exec (a picture, an album's file being
+    // written) goes along: a decoder lives long and would keep it open.
+    const bool closing =
+        posix_spawn_file_actions_addclosefrom_np(&actions, decoder_protocol::kLifelineFd + 1) == 0;
     // The decoder starts with default signal handling whatever this process has changed.
     sigset_t noSignals, allSignals;
     sigemptyset(&noSignals);
@@ -246,7 +291,8 @@ bool PictureDecoder::Impl::Start()
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     pid_t child = 0;
-    const int failed = posix_spawn(&child, decoderPath.c_str(), &actions, &attributes, argv, envp.data());
+    const int failed =
+        !closing || posix_spawn(&child, decoderPath.c_str(), &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failed)
@@ -258,19 +304,54 @@ bool PictureDecoder::Impl::Start()
     return true;
 }
 
-void PictureDecoder::Impl::Stop()
+// Ends the decoder (SIGKILL, unless it has ended already) and reaps it; answers its wait status,
+// 0 when there was none to reap.
+int PictureDecoder::Impl::Stop()
 {
     for (int *fd : {&socket, &lifeline}) {
         if (*fd >= 0)
             close(*fd);
         *fd = -1;
     }
+    int status = 0;
     if (pid > 0 && owner == getpid()) {
         kill(pid, SIGKILL);
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
     pid = 0;
+    return status;
+}
+
+// Whether the decoder is stopped and still is a moment later.
+bool PictureDecoder::Impl::StaysStopped() const
+{
+    if (pid <= 0 || !IsStopped(pid))
+        return false;
+    std::this_thread::sleep_for(kStopGrace);
+    return IsStopped(pid);
+}
+
+// The decoder closed its socket after it took the request: it is ending. Whether that is the
+// file's fault depends on how it ends: a crash signal is; a kill or an exit of its own is not,
+// and costs only this load: the next one of the same file starts a fresh decoder on it. The
+// kernel's out-of-memory killer sends SIGKILL, so a picture that makes the decoder run out of
+// memory and be killed every time costs every load of it (the run's three attempts) and no
+// more; it is not refused for the rest of the session.
+PictureDecoder::Impl::Outcome PictureDecoder::Impl::Ended()
+{
+    // A decoder that closes its socket and lives on does not follow the protocol.
+    // (Called through syscall: glibc 2.36 declares pidfd_open without C linkage.)
+    const UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid.load(), 0)));
+    pollfd gone{process.get(), POLLIN, 0};
+    int ready;
+    do {
+        ready = process.get() >= 0 ? poll(&gone, 1, 1000) : -1;
+    } while (ready < 0 && errno == EINTR);
+    const int status = Stop();
+    if (ready <= 0 || (WIFSIGNALED(status) && IsCrashSignal(WTERMSIG(status))))
+        return Outcome::Failed;
+    return Outcome::Interrupted;
 }
 
 bool PictureDecoder::Impl::Send(const std::string &path, unsigned boxWidth, unsigned boxHeight)
@@ -291,16 +372,22 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
                                         unsigned &fullHeight)
 {
     outcome = Outcome::Failed;
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    // The limit counts only time in which the decoder could run. It is waited out in short
+    // slices, each counted at most at its own length: when this process is stopped (Ctrl+Z, a
+    // debugger, a freezer) in the middle of one, the time it stood still is not counted. And a
+    // decoder found stopped by itself is ended at once instead of being waited for.
+    std::chrono::milliseconds counted{0};
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (counted >= timeLimit) {
             Stop(); // too slow: the picture counts as not loadable
             return nullptr;
         }
+        const auto slice = std::min(kSlice, timeLimit - counted);
+        const auto start = std::chrono::steady_clock::now();
         pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
-        const int n = poll(ready, 2, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+        const int n = poll(ready, 2, static_cast<int>(slice.count()));
+        counted += std::min(slice, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - start));
         if (n > 0 && ready[1].revents) {
             Stop();
             outcome = Outcome::Abandoned;
@@ -308,8 +395,9 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
         }
         if (n > 0)
             break;
-        if (n < 0 && errno != EINTR) {
+        if ((n < 0 && errno != EINTR) || StaysStopped()) {
             Stop();
+            outcome = Outcome::Interrupted;
             return nullptr;
         }
     }
@@ -326,11 +414,18 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
         received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
     } while (received < 0 && errno == EINTR);
     // A socket closed with our request still in its queue reports a reset; one that read it
-    // and then died (crash, abort, kill) reports end of file.
-    if (received < 0 && errno == ECONNRESET)
-        outcome = Outcome::Unread;
+    // and then ended (crash, abort, kill, exit) reports end of file.
+    if (received < 0) {
+        outcome = errno == ECONNRESET ? Outcome::Unread : Outcome::Interrupted;
+        Stop();
+        return nullptr;
+    }
+    if (received == 0) {
+        outcome = Ended();
+        return nullptr;
+    }
     int pixelsFd = -1;
-    cmsghdr *c = received > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
+    cmsghdr *c = CMSG_FIRSTHDR(&header);
     if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS
         && c->cmsg_len == CMSG_LEN(sizeof(int)))
         std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
@@ -445,6 +540,8 @@ FIBITMAP *PictureDecoder::LoadPreview(const char *path, unsigned boxWidth, unsig
     // A decoder that died while idle is found out by the send or by a request it never read;
     // one fresh start is tried then. One that died on the picture gives null.
     for (int attempt = 0; attempt < 2; ++attempt) {
+        if (impl->socket >= 0 && impl->StaysStopped())
+            impl->Stop(); // stopped while idle: no reason to make this picture wait for it
         if (impl->socket < 0 && !impl->Start())
             return nullptr;
         if (!impl->Send(absolute, boxWidth, boxHeight)) {

@@ -1,7 +1,8 @@
 // The program's side of the decoder process: sends one picture path at a time to a child process
 // (galvizer-decoder) that decodes it with FreeImage, and rebuilds the answer as a FIBITMAP here.
-// A decoder that crashes, is killed or overruns the time limit costs only the picture it was
-// decoding; the next request starts a fresh one. Thread-safe: requests are served one at a time.
+// A decoder that crashes, is killed or stopped, or overruns the time limit costs only the picture
+// it was decoding; the next request starts a fresh one. Thread-safe: requests are served one at a
+// time.
 #pragma once
 
 #include <FreeImage.h>
@@ -33,10 +34,12 @@ public:
     static std::string DefaultDecoderPath();
 
     // The decoded picture, owned by the caller, or null when it cannot be loaded. Anything but
-    // a regular file is refused at once. A file whose decoding crashed a decoder, overran the
-    // time limit or was answered with nonsense is refused at once from then on by every decoder
-    // of the process, until it changes (its size or modification time); ordinary failures are
-    // tried again on every call.
+    // a regular file is refused at once. A file whose decoding crashed a decoder (a crash signal),
+    // overran the time limit or was answered with nonsense is refused at once from then on by
+    // every decoder of the process, until it changes (its size or modification time). A decoder
+    // killed from outside, found stopped, or ending without a reply costs only this call; that
+    // and ordinary failures are tried again on every call. The time limit counts only time in
+    // which the decoder could run, not time this process spent stopped.
     FIBITMAP *Load(const char *path);
     // Load for a preview in a box of boxWidth x boxHeight pixels: a JPEG may come decoded at a
     // reduced scale that still covers the box whichever way it is turned; `fullWidth` x

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -197,6 +198,35 @@ TEST(AheadShutdown, DestroyingDoesNotWaitOutAPictureThatNeverArrives)
 
     auto destroyed = std::async(std::launch::async, [&] { ahead.reset(); });
     EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+TEST(AheadEnd, ADecoderKilledOrStoppedFromOutsideCostsOnlyThatLoad)
+{
+    for (const int signal : {SIGKILL, SIGSTOP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir folder;
+        // The fake decoder hangs on its first request for the file and answers it soundly later.
+        const std::string path = folder.filePath("hang-once").toStdString();
+        WriteFile(path, "");
+        PictureDecoder fresh(GALVIZER_FAKE_DECODER); // the full time limit: it is never reached
+        DecodeAhead ahead(GALVIZER_FAKE_DECODER);
+        ahead.Expect({folder.filePath("now").toStdString(), path});
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(path + ".pid"); }));
+        const pid_t decoder = std::stoi(ReadFile(path + ".pid"));
+        ASSERT_GT(decoder, 0);
+        ASSERT_EQ(kill(decoder, signal), 0);
+
+        auto loads = std::async(std::launch::async, [&] {
+            const Bitmap first(ahead.Load(path.c_str(), fresh)); // the load it was decoding ahead
+            const Bitmap second(ahead.Load(path.c_str(), fresh));
+            return std::make_pair(static_cast<bool>(first), static_cast<bool>(second));
+        });
+        // Were the stopped decoder waited for, the loads would end only at the time limit.
+        ASSERT_EQ(loads.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        const auto [first, second] = loads.get();
+        EXPECT_FALSE(first);
+        EXPECT_TRUE(second); // decoded afresh, not refused
+    }
 }
 
 } // namespace

@@ -1,19 +1,26 @@
 // A decoder that answers each request, named by its file name, with a chosen reply: one sound
 // picture ("valid") or one kind of lie. Lets the tests check that the program trusts nothing.
-// "hang" and "crash" first add a byte to the file named by the request's path with ".seen"
-// appended (so its size counts the requests), then wait forever or die of SIGSEGV.
+// Every request first adds a byte to the file named by the request's path with ".seen" appended
+// (so its size counts the requests) and writes this decoder's process id to the path with ".pid"
+// appended. "hang" and "crash" then wait forever or die of SIGSEGV;
+// "slow" works for half a second in short steps, then answers the sound picture. A name ending in
+// "-once" acts so on its first request only and answers the sound picture from then on.
 #include "engine/decoder_protocol.h"
 
 #include <FreeImage.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace decoder_protocol;
@@ -56,17 +63,31 @@ void Send(const Reply &reply, const std::string &captions, int fd)
 
 void Answer(const std::string &path)
 {
-    const std::string name = path.substr(path.rfind('/') + 1); // the program sends absolute paths
+    std::string name = path.substr(path.rfind('/') + 1); // the program sends absolute paths
+    const int seen = open((path + ".seen").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (write(seen, "+", 1) != 1 || fstat(seen, &info) != 0)
+        _exit(2);
+    close(seen);
+    // Renamed into place, so that whoever finds the file finds the whole number in it.
+    const std::string pid = std::to_string(getpid());
+    const int pidFile = open((path + ".pid.new").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (write(pidFile, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())
+        || rename((path + ".pid.new").c_str(), (path + ".pid").c_str()) != 0)
+        _exit(2);
+    close(pidFile);
+    constexpr std::string_view once = "-once";
+    if (name.ends_with(once))
+        name = info.st_size == 1 ? name.substr(0, name.size() - once.size()) : "valid";
     if (name == "hang" || name == "crash") {
-        const int seen = open((path + ".seen").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (write(seen, "+", 1) != 1)
-            _exit(2);
-        close(seen);
         if (name == "crash")
             raise(SIGSEGV);
         for (;;)
             pause();
     }
+    if (name == "slow")
+        for (int step = 0; step < 50; ++step)
+            usleep(10'000);
     // The sound picture: 2 x 1, 24 bits, red then green (bytes in B, G, R order), rows of 8 bytes.
     Reply reply{};
     reply.magic = kReplyMagic;
@@ -128,6 +149,8 @@ void Answer(const std::string &path)
 
 int main()
 {
+    const rlimit noCore{0, 0}; // the tests crash it on purpose
+    setrlimit(RLIMIT_CORE, &noCore);
     std::vector<char> request(sizeof(Request) + kMaxPathBytes);
     for (;;) {
         const ssize_t received = recv(kSocketFd, request.data(), request.size(), 0);

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,11 +51,13 @@ protected:
         return path;
     }
 
-    // Whether the fake decoder took up a "hang" or "crash" request for that file, within 10 s.
+    // Whether the fake decoder took up a request for that file, within 10 s: its counter holds a
+    // byte (the file exists a moment before that).
     static bool Seen(const std::string &request, std::chrono::milliseconds wait = std::chrono::seconds(10))
     {
         const auto until = std::chrono::steady_clock::now() + wait;
-        while (!std::filesystem::exists(request + ".seen")) {
+        std::error_code error;
+        while (std::filesystem::file_size(request + ".seen", error) == 0 || error) {
             if (std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -79,39 +83,114 @@ protected:
     std::string fifo;
 };
 
-struct DeathCase {
-    const char *name;
-    int signal;
+// Ends a load left running by a test that failed, so that its future is not waited for.
+struct ShutdownOnExit {
+    PictureDecoder &decoder;
+    ~ShutdownOnExit() { decoder.Shutdown(); }
 };
 
-class DecoderDeath : public Decoder, public ::testing::WithParamInterface<DeathCase> {};
-
-TEST_P(DecoderDeath, MidRequestCountsAsNotLoadableAndIsReplaced)
+// The state letter /proc shows for the process ('T' stopped), or 0 when it is gone.
+char ProcessState(pid_t pid)
 {
-    PictureDecoder decoder(GALVIZER_FAKE_DECODER);
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && stat.size() > close + 2 ? stat[close + 2] : 0;
+}
+
+// Whether the process's state comes to satisfy `wanted` within 5 s.
+template <typename Wanted> bool StateBecomes(pid_t pid, Wanted wanted)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!wanted(ProcessState(pid))) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct EndCase {
+    const char *name;
+    const char *request; // what the decoder is busy with when it ends; answered soundly later
+    int signal;          // sent to the decoder from outside in the middle of it; 0: none
+    bool refused;        // the file's own fault: refused from then on
+};
+
+void PrintTo(const EndCase &end, std::ostream *out) { *out << end.name; }
+
+class DecoderEnd : public Decoder, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(DecoderEnd, InTheMiddleOfAPictureCostsThatLoadAndRefusesOnlyForTheFilesOwnFaults)
+{
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER); // the full time limit: it is never reached
     ExpectFakeLoads(decoder);
     const pid_t first = decoder.DecoderProcessId();
     ASSERT_GT(first, 0);
 
-    const std::string hang = FakeRequest("hang");
-    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(hang.c_str())); });
-    ASSERT_TRUE(Seen(hang));
-    ASSERT_EQ(kill(first, GetParam().signal), 0);
+    const std::string request = FakeRequest(GetParam().request);
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(request.c_str())); });
+    const ShutdownOnExit guard{decoder};
+    ASSERT_TRUE(Seen(request));
+    if (GetParam().signal) {
+        ASSERT_EQ(kill(first, GetParam().signal), 0);
+    }
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(pending.get());
     EXPECT_EQ(decoder.DecoderProcessId(), 0);
 
+    // The same, unchanged file: decoded afresh, or refused without reaching a decoder.
+    const Bitmap again(decoder.Load(request.c_str()));
+    EXPECT_EQ(static_cast<bool>(again), !GetParam().refused);
+    EXPECT_EQ(std::filesystem::file_size(request + ".seen"), GetParam().refused ? 1U : 2U);
     ExpectFakeLoads(decoder);
     EXPECT_NE(decoder.DecoderProcessId(), first);
 }
 
-const DeathCase kDeaths[] = {
-    {"crash", SIGSEGV},
-    {"abort", SIGABRT},
-    {"kill", SIGKILL},
+const EndCase kEnds[] = {
+    {"KilledWithSigkill", "hang-once", SIGKILL, false},
+    {"KilledWithSigterm", "hang-once", SIGTERM, false},
+    {"KilledWithSighup", "hang-once", SIGHUP, false},
+    {"KilledWithSigint", "hang-once", SIGINT, false},
+    {"KilledWithSigquit", "hang-once", SIGQUIT, false},
+    {"KilledWithSigpipe", "hang-once", SIGPIPE, false},
+    {"StoppedIsEndedAtOnce", "hang-once", SIGSTOP, false},
+    {"ExitsWithoutAReply", "exit-silently-once", 0, false},
+    {"CrashesWithSigsegv", "hang-once", SIGSEGV, true},
+    {"CrashesWithSigbus", "hang-once", SIGBUS, true},
+    {"CrashesWithSigill", "hang-once", SIGILL, true},
+    {"CrashesWithSigfpe", "hang-once", SIGFPE, true},
+    {"CrashesWithSigabrt", "hang-once", SIGABRT, true},
+    {"CrashesWithSigsys", "hang-once", SIGSYS, true},
+    {"CrashesWithSigtrap", "hang-once", SIGTRAP, true},
+    {"BreaksTheProtocol", "bad-magic-once", 0, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Signals, DecoderDeath, ::testing::ValuesIn(kDeaths),
+INSTANTIATE_TEST_SUITE_P(Ends, DecoderEnd, ::testing::ValuesIn(kEnds),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Decoder, StoppedWhileIdleIsReplacedAtOnceAndServesOnWhenContinued)
+{
+    for (const bool continued : {false, true}) {
+        SCOPED_TRACE(continued ? "continued" : "stopped");
+        PictureDecoder decoder(GALVIZER_FAKE_DECODER); // the full time limit
+        ExpectFakeLoads(decoder);
+        const pid_t first = decoder.DecoderProcessId();
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(kill(first, SIGSTOP), 0);
+        ASSERT_TRUE(StateBecomes(first, [](char state) { return state == 'T'; }));
+        if (continued) {
+            ASSERT_EQ(kill(first, SIGCONT), 0);
+            ASSERT_TRUE(StateBecomes(first, [](char state) { return state != 'T'; }));
+        }
+
+        const std::string request = FakeRequest("valid");
+        auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(request.c_str())); });
+        const ShutdownOnExit guard{decoder};
+        ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_TRUE(pending.get());
+        EXPECT_EQ(decoder.DecoderProcessId() == first, continued);
+    }
+}
 
 TEST_F(Decoder, OverrunningTheTimeLimitIsEndedAndReplaced)
 {
@@ -177,15 +256,10 @@ TEST_F(Decoder, DiedWhileIdleIsRestartedForTheNextPicture)
     PictureDecoder decoder(PictureDecoder::DefaultDecoderPath());
     ExpectGoodLoads(decoder);
     const pid_t first = decoder.DecoderProcessId();
+    ASSERT_GT(first, 0);
     ASSERT_EQ(kill(first, SIGKILL), 0);
     // Wait until it is a zombie, so that its socket is surely closed.
-    for (;;) {
-        const std::string stat = ReadFile("/proc/" + std::to_string(first) + "/stat");
-        const auto close = stat.rfind(')');
-        if (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z')
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(StateBecomes(first, [](char state) { return state == 'Z'; }));
     ExpectGoodLoads(decoder);
     EXPECT_NE(decoder.DecoderProcessId(), first);
 }
@@ -224,6 +298,7 @@ TEST_F(Decoder, EndsItsDecoderWhenDestroyed)
         ExpectGoodLoads(decoder);
         child = decoder.DecoderProcessId();
     }
+    ASSERT_GT(child, 0);
     // Reaped by the destructor: no such process is left.
     EXPECT_NE(kill(child, 0), 0);
 }
@@ -344,19 +419,11 @@ TEST_F(Decoder, RelativePathIsTakenFromTheCurrentFolder)
 
 namespace {
 
-// Whether the process is gone (or a zombie nobody needs) within `wait`.
-bool GoneWithin(pid_t pid, std::chrono::milliseconds wait)
+// Reads one value from the pipe, waiting at most 10 s for it.
+template <typename Value> bool ReadWithin(int fd, Value &value)
 {
-    const auto until = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const auto close = stat.rfind(')');
-        if (stat.empty() || (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z'))
-            return true;
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    pollfd ready{fd, POLLIN, 0};
+    return poll(&ready, 1, 10'000) == 1 && read(fd, &value, sizeof value) == sizeof value;
 }
 
 TEST_F(Decoder, NoDecoderOutlivesAKilledProgramEvenWhenStopped)
@@ -380,16 +447,104 @@ TEST_F(Decoder, NoDecoderOutlivesAKilledProgramEvenWhenStopped)
         pid_t child = 0;
         const bool reported = read(report[0], &child, sizeof child) == sizeof child;
         close(report[0]);
-        if (reported && stopped)
+        if (reported && child > 0 && stopped)
             kill(child, SIGSTOP);
         kill(program, SIGKILL);
         waitpid(program, nullptr, 0);
         ASSERT_TRUE(reported && child > 0);
-        const bool gone = GoneWithin(child, std::chrono::seconds(5));
+        // Gone, or a zombie nobody needs.
+        const bool gone = StateBecomes(child, [](char state) { return state == 0 || state == 'Z'; });
         if (!gone)
             kill(child, SIGKILL); // leave nothing behind when the test fails
         EXPECT_TRUE(gone);
     }
+}
+
+TEST_F(Decoder, TimeTheProgramSpentStoppedIsNotCountedAgainstThePicture)
+{
+    // A program and its decoder stopped together (as by Ctrl+Z) for longer than the time limit,
+    // in the middle of a picture that takes a quarter of the limit.
+    constexpr auto kLimit = std::chrono::seconds(2);
+    const std::string slow = FakeRequest("slow");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) { // reports its decoder, then whether the slow picture loaded
+        PictureDecoder decoder(GALVIZER_FAKE_DECODER, kLimit);
+        FreeImage_Unload(decoder.Load(FakeRequest("valid").c_str()));
+        const pid_t child = decoder.DecoderProcessId();
+        if (write(report[1], &child, sizeof child) != sizeof child)
+            _exit(1);
+        FIBITMAP *bitmap = decoder.Load(slow.c_str());
+        const bool loaded = bitmap != nullptr;
+        _exit(write(report[1], &loaded, sizeof loaded) == sizeof loaded ? 0 : 1);
+    }
+    close(report[1]);
+    pid_t child = 0;
+    const bool started = ReadWithin(report[0], child) && child > 0 && Seen(slow);
+    bool stopped = false, loaded = false;
+    if (started) {
+        kill(program, SIGSTOP);
+        kill(child, SIGSTOP);
+        const auto isStopped = [](char state) { return state == 'T'; };
+        stopped = StateBecomes(program, isStopped) && StateBecomes(child, isStopped);
+        std::this_thread::sleep_for(kLimit + std::chrono::seconds(1));
+        kill(child, SIGCONT);
+        kill(program, SIGCONT);
+    }
+    const bool answered = started && ReadWithin(report[0], loaded);
+    close(report[0]);
+    kill(program, SIGKILL); // its decoder follows it
+    waitpid(program, nullptr, 0);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(loaded);
+}
+
+// Where each descriptor of the process points ("socket:[...]", a path, ...), by number.
+std::map<int, std::string> Descriptors(pid_t pid)
+{
+    std::map<int, std::string> targets;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        targets[std::stoi(entry.path().filename().string())] = error ? "?" : target.string();
+    }
+    return targets;
+}
+
+TEST_F(Decoder, StartsWithTheDescriptorsOfItsProtocolAndNoOthers)
+{
+    // A file this process holds open without close-on-exec, as any part of the program might.
+    const std::string strayPath = folder.filePath("album-page.html").toStdString();
+    const int stray = open(strayPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(stray, 0);
+    const std::string strayTarget = std::filesystem::canonical(strayPath).string();
+    const std::string ourStderr = Descriptors(getpid()).at(STDERR_FILENO);
+    for (const auto mode : {PictureDecoder::Mode::Quick, PictureDecoder::Mode::Lean}) {
+        PictureDecoder decoder(PictureDecoder::DefaultDecoderPath(), PictureDecoder::kDefaultTimeLimit, mode);
+        ExpectGoodLoads(decoder);
+        const pid_t child = decoder.DecoderProcessId();
+        ASSERT_GT(child, 0);
+        const auto targets = Descriptors(child);
+        EXPECT_EQ(targets.at(STDIN_FILENO), "/dev/null");
+        EXPECT_EQ(targets.at(STDOUT_FILENO), "/dev/null");
+        EXPECT_EQ(targets.at(3).rfind("socket:", 0), 0U) << targets.at(3);
+        EXPECT_EQ(targets.at(4).rfind("pipe:", 0), 0U) << targets.at(4);
+        // Beyond those, only what the decoder made itself: its message pipe (standard error
+        // included), the copy of our standard error it passes messages on to, its pixel memfd.
+        for (const auto &[fd, target] : targets) {
+            SCOPED_TRACE(std::to_string(fd) + " -> " + target);
+            EXPECT_NE(target, strayTarget);
+            if (fd >= STDERR_FILENO && fd != 3 && fd != 4) {
+                EXPECT_TRUE(target == ourStderr || target.rfind("pipe:", 0) == 0
+                            || target.rfind("/memfd:galvizer-picture", 0) == 0);
+            }
+        }
+    }
+    close(stray);
 }
 
 } // namespace
