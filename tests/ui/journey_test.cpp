@@ -135,8 +135,10 @@ TEST_F(Journey, ClosingDuringARunWaitsForThePicturesInFlight)
     ASSERT_TRUE(window.Impl().running);
     EXPECT_EQ(window.GoBtn->text(), "Stop");
     EXPECT_FALSE(window.New1->isEnabled());
+    Answer(QMessageBox::No); // the run changed the project: asked once the pictures are in
     window.close();
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 20000));
+    EXPECT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
     // One worker at a time: the first picture was in flight and is saved; no further one started.
     const QString first = QString::fromStdString(Listed().front());
     EXPECT_TRUE(QFile::exists(QPath("album/images/") + first)) << first.toStdString();
