@@ -10,7 +10,7 @@ fuzzbuild=${GALVIZER_FUZZ_BUILD_DIR:-$here/build-fuzz}
 jobs=$(nproc)
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libfreeimage-dev libboost-dev
-          libfontconfig-dev libfreetype-dev libgtest-dev libgmock-dev fonts-dejavu-core clang libclang-rt-dev
+          libfontconfig-dev libfreetype-dev libxcb1-dev libgtest-dev libgmock-dev fonts-dejavu-core clang libclang-rt-dev
           libimage-exiftool-perl xvfb xauth clang-format)
 
 install_missing() {
