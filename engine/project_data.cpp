@@ -172,6 +172,8 @@ bool ProjectData::SaveProject()
     return true;
 }
 
+const std::string &ProjectData::GetProjectFile() const { return impl_->projectFile; }
+
 bool ProjectData::IsModified() const { return impl_->modified; }
 
 void ProjectData::SetModified(bool modified) { impl_->modified = modified; }

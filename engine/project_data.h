@@ -35,11 +35,14 @@ public:
     // so that the caller can say so. Never throws.
     bool LoadProject(const std::string &path);
     // Writes the project to path, which becomes the project's file. Throws the int -1 when path
-    // cannot be written whole: any old file there stays as it was, so does the project.
+    // cannot be written whole, errno then saying why: any old file there stays as it was, so
+    // does the project.
     void SaveProjectAs(const std::string &path);
     // Writes the project to its file (the one last loaded or saved to); false, writing nothing,
     // when there is none.
     bool SaveProject();
+    // The file Save writes to; empty when the project has none.
+    const std::string &GetProjectFile() const;
 
     bool IsModified() const;
     void SetModified(bool modified);

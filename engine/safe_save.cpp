@@ -14,6 +14,14 @@ namespace {
 // As many links as the kernel follows before an open fails with ELOOP.
 constexpr int kMaxLinks = 40;
 
+// Runs a clean-up after a failed step without losing the errno that step left.
+template <typename Cleanup> void KeepingErrno(Cleanup cleanup)
+{
+    const int error = errno;
+    cleanup();
+    errno = error;
+}
+
 // The file a plain open of path would write: links followed one by one, so that a link whose
 // target does not exist yet names that target. False where the open would fail (a loop, a
 // link to itself included, or a link that cannot be read).
@@ -27,10 +35,13 @@ bool FollowLinks(const std::string &path, std::string &target)
             return true;
         }
         const std::filesystem::path link = std::filesystem::read_symlink(current, error);
-        if (error)
+        if (error) {
+            errno = error.value();
             return false;
+        }
         current = link.is_absolute() ? link : current.parent_path() / link;
     }
+    errno = ELOOP;
     return false;
 }
 
@@ -166,7 +177,7 @@ bool WriteInPlace(const std::string &target, bool exists, const Fill &fill)
         throw;
     }
     if (!written)
-        Restore(target, old);
+        KeepingErrno([&] { Restore(target, old); });
     return written;
 }
 
@@ -188,21 +199,32 @@ bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::x
 bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &name)> &fill)
 {
     std::string target;
-    if (path.empty() || !FollowLinks(path, target))
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (!FollowLinks(path, target))
         return false;
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT)
         return false;
-    if (exists && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    if (exists && !S_ISREG(old.st_mode)) {
+        // As an open for writing says of a folder, and of a pipe or socket nobody reads.
+        errno = S_ISDIR(old.st_mode) ? EISDIR : ENXIO;
+        return false;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0)
         return false;
 
     // Renaming over a file with other hard links would part it from them: written in place.
     if (!exists || old.st_nlink == 1) {
         TemporaryFile temporary;
         if (temporary.Create(target, exists ? &old : nullptr)) {
-            if (!WriteFile(temporary.Name(), fill))
+            if (!WriteFile(temporary.Name(), fill)) {
+                KeepingErrno([&] { temporary.Remove(); });
                 return false;
+            }
             if (temporary.RenameTo(target))
                 return true;
         }

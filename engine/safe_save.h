@@ -13,7 +13,7 @@
 // such replace can be done (a folder this user may not write, another user's file, a name too
 // long to extend, a file with other hard links) the file is written in place, its old contents
 // held in memory and put back when the write fails. False when the file could not be saved:
-// it is then as it was and no temporary file is left. An existing file that this process may
+// it is then as it was, no temporary file is left, and errno says why. An existing file that this process may
 // not write to, or that is no regular file, is refused the way an open for writing would refuse
 // it. Links are followed: the file they lead to is written, even one that does not exist yet,
 // and a loop of links (a link to itself) fails. Exceptions from `write` pass through, after

@@ -12,7 +12,7 @@ sanitizebuild=${GALVIZER_SANITIZE_BUILD_DIR:-$here/build-sanitize}
 jobs=$(nproc)
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libfreeimage-dev libboost-dev
-          libfontconfig-dev libfreetype-dev libgtest-dev libgmock-dev fonts-dejavu-core clang libclang-rt-dev
+          libfontconfig-dev libfreetype-dev libxcb1-dev libgtest-dev libgmock-dev fonts-dejavu-core clang libclang-rt-dev
           libimage-exiftool-perl xvfb xauth clang-format)
 
 install_missing() {

@@ -3,12 +3,14 @@
 #include <FreeImage.h>
 
 #include "platform/widgets/version_info.h"
+#include "platform/widgets/window_decoration.h"
 
 TfrmAbout::TfrmAbout(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
-    // A dialog frame with a title only: no system menu and no close button.
+    // A dialog frame with a title only: no system menu and no buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    WindowDecoration::TitleBarOnly(*this);
     Label1->setText(VersionInfo::ProductName());
     Label2->setText(QStringLiteral("Version ") + VersionInfo::ProductVersion());
     Label3->setText(QStringLiteral(GALVIZER_LEGAL_COPYRIGHT));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -151,9 +152,8 @@ void AlbumRun::GoBtnClick()
                                "Press Go again when they are done.");
         return;
     }
-    const auto isSelected = [](const PictureRecordPtr &picture) { return picture->IsSelected(); };
-    const int selected = static_cast<int>(
-        std::count_if(state.project.PicturesBegin(), state.project.PicturesEnd(), isSelected));
+    std::vector<PictureRecordPtr> pictures = SelectedPictures();
+    const int selected = static_cast<int>(pictures.size());
     if (selected == 0) {
         window.ShowInformation("No pictures have been selected to Galvize");
         return;
@@ -162,6 +162,8 @@ void AlbumRun::GoBtnClick()
     window.ClearLog();
     state.usedNames.clear();
     state.indexName = kIndexName;
+    indexWritten = false;
+    runPictures = std::move(pictures);
     state.running = true;
     state.stopRequested = false;
     // The first pictures decode while the folders are made and the question is answered.
@@ -305,7 +307,7 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         Sleep(kPicturePauseMs);
     }
 
-    if (!StartNextPicture() && state.running && window.ProgressPosition() == window.ProgressMaximum())
+    if (!StartNextPicture() && window.ProgressPosition() == window.ProgressMaximum())
         EndRun();
     if (inFlight.empty() && closeAgain)
         QMetaObject::invokeMethod(sequencer.get(), std::exchange(closeAgain, nullptr), Qt::QueuedConnection);
@@ -361,20 +363,36 @@ void AlbumRun::DropDecodedAhead()
 void AlbumRun::EndRun()
 {
     DropDecodedAhead();
-    bool indexWritten = true;
-    try {
-        WriteIndexPage(window.MaxThumbWidth());
-    } catch (int) {
-        indexWritten = false;
+    const bool stopped = !state.running;
+    // After Stop the user may have replaced the project, reordered it or changed its ticks: its
+    // pages would not be this run's album, so none are written.
+    bool failed = false;
+    if (!stopped || SelectedPictures() == runPictures) {
+        try {
+            WriteIndexPage(window.MaxThumbWidth());
+            indexWritten = true;
+        } catch (int) {
+            failed = true;
+        }
     }
     window.SetBusyAnimation(false);
     window.EnableOutputPage(true);
     window.EnableProjectMenus(true);
-    window.ShowNextPage();
+    // Stop showed page 5 already; the page the user has gone to since stays.
+    if (!stopped)
+        window.ShowNextPage();
     state.running = false;
     window.SetGoCaption("Go!");
-    if (!indexWritten)
+    if (failed)
         window.ShowInformation("The album's pages could not all be written in " + outputFolder);
+}
+
+std::vector<PictureRecordPtr> AlbumRun::SelectedPictures() const
+{
+    std::vector<PictureRecordPtr> selected;
+    std::copy_if(state.project.PicturesBegin(), state.project.PicturesEnd(), std::back_inserter(selected),
+                 [](const PictureRecordPtr &picture) { return picture->IsSelected(); });
+    return selected;
 }
 
 bool AlbumRun::CreateOutputFolders()
@@ -461,7 +479,15 @@ void AlbumRun::WriteIndexPage(int thumbBox)
 
 void AlbumRun::ViewBtnClick()
 {
-    window.OpenWithDefaultHandler(state.project.GetOutputFolder(true) + state.indexName);
+    const std::string page = outputFolder + state.indexName;
+    std::error_code error;
+    if (!indexWritten && state.stopRequested)
+        window.ShowInformation(
+            "No album page was written: the run was stopped before every picture was done.");
+    else if (!indexWritten || !std::filesystem::is_regular_file(page, error))
+        window.ShowInformation("The album page " + page + " is not there.");
+    else
+        window.OpenWithDefaultHandler(page);
 }
 
 bool AlbumRun::CloseQuery(std::function<void()> closeAgainHandler)

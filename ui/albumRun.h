@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <FreeImage.h>
 
@@ -48,7 +49,8 @@ public:
     // Go, or Stop while a run is going. Go is refused, with a message, while pictures of a
     // stopped run are still being saved.
     void GoBtnClick();
-    // Opens the index page the last run wrote with the desktop's default handler.
+    // Opens the index page the last run wrote with the desktop's default handler; says why
+    // instead when that run wrote none or the page is not there.
     void ViewBtnClick();
 
     // Pictures handed to workers whose results have not been saved yet.
@@ -85,7 +87,11 @@ private:
     };
 
     void Stop();
+    // Every selected picture has been handled: the index page, then the window given back
+    // (after Stop it was given back already).
     void EndRun();
+    // The project's selected pictures, in album order.
+    std::vector<PictureRecordPtr> SelectedPictures() const;
     // Tells the decoding ahead which selected pictures come next, from picture `first` on.
     void ExpectFrom(std::int32_t first);
     bool SavePicture(const ResizerRecord &record, PictureRecord &picture);
@@ -102,6 +108,8 @@ private:
     // The project's output folder as Go took it, with its trailing "/": pictures still in flight
     // after Stop are saved there even when the project has changed since.
     std::string outputFolder;
+    std::vector<PictureRecordPtr> runPictures; // the selected pictures as Go found them
+    bool indexWritten = false;                 // the last run wrote its index page
     std::function<void()> closeAgain;
     // Cleared by the destructor: a worker ending later finds the run gone.
     std::shared_ptr<bool> alive;

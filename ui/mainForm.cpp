@@ -15,7 +15,10 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -314,6 +317,8 @@ void TfrmMain::ConnectHandlers()
         box->installEventFilter(this);
     for (QComboBox *sizes : {stdThumbSizes, stdFullSizes})
         connect(sizes, &QComboBox::activated, this, [this, sizes] { stdSizesChange(sizes); });
+    for (TRxSpinEdit *spin : {maxThumbWidth, thumbQuality, maxFullWidth, fullQuality})
+        connect(spin, &QSpinBox::valueChanged, this, &TfrmMain::sizeSpinsChange);
     connect(styleSheetBox, &QComboBox::activated, this, &TfrmMain::styleSheetBoxChange);
 }
 
@@ -347,6 +352,39 @@ void TfrmMain::PageChanged(int index)
     default:
         break;
     }
+    FocusFirstControl();
+}
+
+void TfrmMain::FocusFirstControl()
+{
+    QWidget *const first[] = {tvPicFolder, pictureList, titleBox, OutputFolderBox, ViewBtn};
+    const int page = pgController->currentIndex();
+    if (page < 0 || page >= static_cast<int>(std::size(first)) || !first[page]->isEnabled())
+        return;
+    // Whatever has the focus now got it from the page change, not from the user: moving it on
+    // is no leaving of a box.
+    MoveFocusQuietly(first[page]);
+}
+
+bool TfrmMain::IsEditBox(const QObject *control) const
+{
+    return control != nullptr
+           && (control == titleBox || control == headingBox || control == descBox
+               || control == OutputFolderBox);
+}
+
+void TfrmMain::MoveFocusQuietly(QWidget *to)
+{
+    QWidget *box = focusWidget();
+    const bool quiet = IsEditBox(box);
+    if (quiet)
+        box->removeEventFilter(this);
+    if (to != nullptr)
+        to->setFocus(Qt::OtherFocusReason);
+    else if (quiet)
+        box->clearFocus();
+    if (quiet)
+        box->installEventFilter(this);
 }
 
 void TfrmMain::pg1NextBtnClick()
@@ -365,19 +403,16 @@ void TfrmMain::ShowFirstPage()
 {
     // The project was replaced: a box of the old one that loses the focus with its page must not
     // hand its text to the new project.
-    QWidget *box = focusWidget();
-    if (box == titleBox || box == headingBox || box == descBox || box == OutputFolderBox) {
-        box->removeEventFilter(this);
-        box->clearFocus();
-        box->installEventFilter(this);
-    }
-    if (pgController->currentIndex() == FolderPage)
+    MoveFocusQuietly(nullptr);
+    if (pgController->currentIndex() == FolderPage) {
         TabSheet1Show();
-    else
+        FocusFirstControl();
+    } else {
         pgController->setCurrentIndex(FolderPage);
+    }
 }
 
-bool TfrmMain::AskToSaveProject()
+bool TfrmMain::AskToSaveProject(bool closing)
 {
     if (!impl->project.IsModified())
         return true;
@@ -386,8 +421,15 @@ bool TfrmMain::AskToSaveProject()
     case MessageDialogs::Answer::Cancel:
         return false;
     case MessageDialogs::Answer::Yes:
-        Save1Click();
-        return true;
+        switch (SaveProjectFile()) {
+        case SaveResult::Saved:
+            return true;
+        case SaveResult::Cancelled:
+            return !closing; // New and Load go on without the file; a closing would lose the project
+        case SaveResult::Failed:
+            return false;
+        }
+        return false;
     case MessageDialogs::Answer::No:
         return true;
     }
@@ -404,7 +446,7 @@ void TfrmMain::ApplyDefaultSizes()
 void TfrmMain::New1Click()
 {
     TakeOverFocusedEdit();
-    if (!AskToSaveProject())
+    if (!AskToSaveProject(false))
         return;
     pictureList->Clear();
     run->DropDecodedAhead();
@@ -421,7 +463,7 @@ void TfrmMain::New1Click()
 void TfrmMain::Load1Click()
 {
     TakeOverFocusedEdit();
-    if (!AskToSaveProject())
+    if (!AskToSaveProject(false))
         return;
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
     if (file.isEmpty())
@@ -436,19 +478,37 @@ void TfrmMain::Load1Click()
     ShowFirstPage();
 }
 
-void TfrmMain::Save1Click()
+void TfrmMain::Save1Click() { SaveProjectFile(); }
+
+void TfrmMain::SaveAs1Click() { SaveProjectFileAs(); }
+
+TfrmMain::SaveResult TfrmMain::SaveProjectFile()
 {
     TakeOverFocusedEdit();
-    if (!impl->project.SaveProject())
-        SaveAs1Click();
+    const std::string file = impl->project.GetProjectFile();
+    return file.empty() ? SaveProjectFileAs() : WriteProject(file);
 }
 
-void TfrmMain::SaveAs1Click()
+TfrmMain::SaveResult TfrmMain::SaveProjectFileAs()
 {
     TakeOverFocusedEdit();
     const QString file = ProjectFileDialogs::Execute(*SaveDlg);
-    if (!file.isEmpty())
-        impl->project.SaveProjectAs(S(file));
+    return file.isEmpty() ? SaveResult::Cancelled : WriteProject(S(file));
+}
+
+TfrmMain::SaveResult TfrmMain::WriteProject(const std::string &file)
+{
+    errno = 0;
+    try {
+        impl->project.SaveProjectAs(file);
+        return SaveResult::Saved;
+    } catch (int) {
+        // The project keeps its file and stays modified.
+        const int error = errno;
+        const std::string why = error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+        MessageDialogs::Information(this, Q("The project could not be saved to " + file + why + "."));
+        return SaveResult::Failed;
+    }
 }
 
 void TfrmMain::Options1Click()
@@ -464,8 +524,7 @@ void TfrmMain::About1Click() { TfrmAbout(this).Execute(); }
 
 void TfrmMain::ExitBtnClick()
 {
-    TakeOverFocusedEdit();
-    GetOptions()->Save();
+    exitChosen = true;
     close();
 }
 
@@ -842,10 +901,15 @@ void TfrmMain::OutputOptionsTabEnter()
         OutputFolderBox->setText(Q(proposal));
     }
 
-    maxThumbWidth->SetUnsignedValue(project.GetTnMax());
-    maxFullWidth->SetUnsignedValue(project.GetFullMax());
-    thumbQuality->SetUnsignedValue(project.GetTnQuality());
-    fullQuality->SetUnsignedValue(project.GetFullQuality());
+    {
+        // Showing the project's sizes is no change of them.
+        const QSignalBlocker quiet[] = {QSignalBlocker(maxThumbWidth), QSignalBlocker(maxFullWidth),
+                                        QSignalBlocker(thumbQuality), QSignalBlocker(fullQuality)};
+        maxThumbWidth->SetUnsignedValue(project.GetTnMax());
+        maxFullWidth->SetUnsignedValue(project.GetFullMax());
+        thumbQuality->SetUnsignedValue(project.GetTnQuality());
+        fullQuality->SetUnsignedValue(project.GetFullQuality());
+    }
     const auto selectSize = [](QComboBox *sizes, unsigned size) {
         const int found =
             sizes->findText(QStringLiteral("%1 x %1").arg(size), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -867,6 +931,15 @@ void TfrmMain::OutputOptionsTabEnter()
 }
 
 void TfrmMain::OutputFolderBoxChange() { impl->outputEdited = true; }
+
+void TfrmMain::sizeSpinsChange()
+{
+    ProjectData &project = impl->project;
+    project.SetSizes(
+        static_cast<unsigned>(maxThumbWidth->value()), static_cast<unsigned>(thumbQuality->value()),
+        static_cast<unsigned>(maxFullWidth->value()), static_cast<unsigned>(fullQuality->value()));
+    project.SetModified(true);
+}
 
 void TfrmMain::stdSizesChange(QObject *sender)
 {
@@ -903,9 +976,24 @@ void TfrmMain::ViewBtnClick() { run->ViewBtnClick(); }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (!run->CloseQuery([this] { close(); })) {
+    const bool exiting = std::exchange(exitChosen, false);
+    TakeOverFocusedEdit();
+    if (!run->CloseQuery([this, exiting] {
+            exitChosen = exiting;
+            close();
+        })) {
         event->ignore();
         return;
+    }
+    if (!AskToSaveProject(true)) {
+        event->ignore();
+        return;
+    }
+    if (exiting) {
+        // Settings that cannot be written leave the window open: the failure is shown as it leaves.
+        event->ignore();
+        GetOptions()->Save();
+        event->accept();
     }
     QMainWindow::closeEvent(event);
 }

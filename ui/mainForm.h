@@ -87,6 +87,8 @@ public:
     void OutputOptionsTabEnter();
     void OutputFolderBoxChange();
     void stdSizesChange(QObject *sender);
+    // A size or quality spin changed (typed, stepped, or through a standard size).
+    void sizeSpinsChange();
     void styleSheetBoxChange();
 
     // Page 4's Go/Stop and page 5's View: the album run's.
@@ -120,24 +122,38 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // While pictures of a run are in flight the window stays until they are saved, then closes.
+    // While pictures of a run are in flight the window stays until they are saved; then a
+    // modified project is asked about, and Exit saves the settings, before the window closes.
     void closeEvent(QCloseEvent *event) override;
     // The exit handlers of the text boxes and the folder box run on focus-out.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class SaveResult { Saved, Cancelled, Failed };
+
     void ConnectHandlers();
     void PageChanged(int index);
     // After New and Load: page 1, the focus taken from any box without running its exit handler.
     void ShowFirstPage();
+    // Gives the focus to the first control of the page shown: typing goes on there.
+    void FocusFirstControl();
+    // Moves the focus to `to` (clears it when null); the box that had it runs no exit handler.
+    void MoveFocusQuietly(QWidget *to);
+    bool IsEditBox(const QObject *control) const;
     // Runs the exit handler of a text or folder box (nothing for any other control).
     void BoxExit(QObject *box);
     // A menu entry, its key or a button pressed by key leaves the focus in the box: the box's
     // edit (a text the project does not hold yet, or the folder box) is taken over as leaving it
     // would, before the project is saved, replaced or run.
     void TakeOverFocusedEdit();
-    // False when the user cancelled; a Yes saves first.
-    bool AskToSaveProject();
+    // Asks whether to save a modified project first; false when the user cancelled. A Yes saves:
+    // a failed save answers false, and so does a cancelled Save As when the window is closing.
+    bool AskToSaveProject(bool closing);
+    // Save: to the project's file, through the Save As dialog when it has none.
+    SaveResult SaveProjectFile();
+    SaveResult SaveProjectFileAs();
+    // Writes the project to file; a failure is told with the file and the system's reason.
+    SaveResult WriteProject(const std::string &file);
     // Tells the user that the project file could not be read (the open project stays).
     void ReportUnreadableProject(const std::string &file);
     void ApplyDefaultSizes();
@@ -155,6 +171,7 @@ private:
     std::unique_ptr<AlbumRun> run; // after impl: it works on impl and goes first
     QMetaObject::Connection treeChange;
     bool firstShowDone = false;
+    bool exitChosen = false;       // Exit asked for the close under way: the settings are saved
     std::string unreadableProject; // a project file of the command line that could not be read
 };
 

@@ -1,5 +1,7 @@
 #include "platform/widgets/project_file_dialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -36,7 +38,13 @@ QFileDialog *ProjectFileDialogs::CreateSaveDialog(QWidget *parent)
 
 QString ProjectFileDialogs::Execute(QFileDialog &dialog)
 {
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    // The file name's completion list is a window of its own: left open by an Enter that
+    // accepted the dialog, it would stay over the main window and take its next click.
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        if (QAbstractItemView *popup = completer->popup())
+            popup->hide();
+    if (result != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -123,13 +124,19 @@ TEST_F(SafeSave, AWriterThatThrowsLeavesTheOldFile)
     EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"file.xml"}));
 }
 
+// errno says why, as the caller tells the user.
 TEST_F(SafeSave, FilesThatCannotBeWritten)
 {
     std::filesystem::create_directory(root_ + "/folder");
-    const std::string paths[] = {root_ + "/missing/file.xml", root_ + "/folder", ""};
-    for (const auto &path : paths) {
+    const struct {
+        std::string path;
+        int error;
+    } rows[] = {{root_ + "/missing/file.xml", ENOENT}, {root_ + "/folder", EISDIR}, {"", ENOENT}};
+    for (const auto &[path, error] : rows) {
         SCOPED_TRACE(path);
+        errno = 0;
         EXPECT_FALSE(ReplaceFileSafely(path, [](kelp::xml_ofstream &out) { WriteLines(out, 1); }));
+        EXPECT_EQ(errno, error);
         EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"folder"}));
         EXPECT_TRUE(std::filesystem::is_empty(root_ + "/folder"));
     }
@@ -147,6 +154,8 @@ TEST_F(SafeSave, AReadOnlyFileIsRefused)
             return 1;
         if (ReplaceFileSafely(file_, [](kelp::xml_ofstream &out) { WriteLines(out, 1); }))
             return 2;
+        if (errno != EACCES)
+            return 4;
         OptionsImpl settings;
         settings.settingsPath = file_;
         try {
@@ -172,11 +181,15 @@ TEST_F(SafeSave, AWriteThatFailsPartWayLeavesTheOldFile)
     } const cases[] = {
         {"helper, failing at the close", 100,
          [](const std::string &path) {
-             return ReplaceFileSafely(path, [](kelp::xml_ofstream &out) { WriteLines(out, 30); }) ? 1 : 0;
+             if (ReplaceFileSafely(path, [](kelp::xml_ofstream &out) { WriteLines(out, 30); }))
+                 return 1;
+             return errno == EFBIG ? 0 : 3;
          }},
         {"helper, failing in the middle", 16384,
          [](const std::string &path) {
-             return ReplaceFileSafely(path, [](kelp::xml_ofstream &out) { WriteLines(out, 20000); }) ? 1 : 0;
+             if (ReplaceFileSafely(path, [](kelp::xml_ofstream &out) { WriteLines(out, 20000); }))
+                 return 1;
+             return errno == EFBIG ? 0 : 3;
          }},
         {"settings", 200,
          [](const std::string &path) {
@@ -368,7 +381,9 @@ TEST_F(SafeSave, LinkLoopsFailAsAPlainOpenWould)
     std::filesystem::create_symlink("a.xml", root_ + "/b.xml");
     for (const std::string &path : {file_, root_ + "/a.xml"}) {
         SCOPED_TRACE(path);
+        errno = 0;
         EXPECT_FALSE(ReplaceFileSafely(path, kTwoLines));
+        EXPECT_EQ(errno, ELOOP);
         EXPECT_TRUE(std::filesystem::is_symlink(path));
         EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"file.xml", "a.xml", "b.xml"}));
     }

@@ -8,7 +8,9 @@
 #include "platform/widgets/rx_spin_edit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -321,4 +324,25 @@ TEST(ProjectFileDialogs, SaveAddsTheProjectExtensionAndCancelGivesNothing)
 
     AnswerNextModal<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
     EXPECT_EQ(ProjectFileDialogs::Execute(*save), QString());
+}
+
+// A file name's completion list still showing when the dialog is accepted goes with the dialog.
+TEST(ProjectFileDialogs, CompletionListClosesWithTheDialog)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<QFileDialog> open(ProjectFileDialogs::CreateOpenDialog(nullptr));
+    open->setOption(QFileDialog::DontUseNativeDialog);
+    open->setDirectory(folder.path());
+    std::vector<QWidget *> popups;
+    AnswerNextModal<QFileDialog>([&popups](QFileDialog &dialog) {
+        for (QCompleter *completer : dialog.findChildren<QCompleter *>()) {
+            completer->popup()->show();
+            popups.push_back(completer->popup());
+        }
+        dialog.reject();
+    });
+    ProjectFileDialogs::Execute(*open);
+    ASSERT_FALSE(popups.empty());
+    for (QWidget *popup : popups)
+        EXPECT_FALSE(popup->isVisible());
 }

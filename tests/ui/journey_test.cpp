@@ -135,8 +135,10 @@ TEST_F(Journey, ClosingDuringARunWaitsForThePicturesInFlight)
     ASSERT_TRUE(window.Impl().running);
     EXPECT_EQ(window.GoBtn->text(), "Stop");
     EXPECT_FALSE(window.New1->isEnabled());
+    Answer(QMessageBox::No); // the run changed the project: asked once the pictures are in
     window.close();
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 20000));
+    EXPECT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
     // One worker at a time: the first picture was in flight and is saved; no further one started.
     const QString first = QString::fromStdString(Listed().front());
     EXPECT_TRUE(QFile::exists(QPath("album/images/") + first)) << first.toStdString();
@@ -199,6 +201,59 @@ TEST_F(Journey, OutputFolderThatCannotBeMadeIsReportedOnce)
         EXPECT_EQ(window.GoBtn->text(), "Go!");
         EXPECT_TRUE(window.OutputFolderBox->isEnabled());
         Click(window.Button1);
+    }
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// Stop right after Go: with every selected picture already in flight the album is still whole,
+// so the index page is written; with pictures left undone there is none, and View says so.
+TEST_F(Journey, StopRightAfterGoWritesTheIndexOnlyWhenEveryPictureWasInFlight)
+{
+    const struct {
+        const char *name;
+        int pictures;
+        bool index;
+    } rows[] = {{"all in flight", 2, true}, {"one left undone", 3, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = QString("trip-%1").arg(row.pictures);
+        for (int i = 0; i < row.pictures; ++i)
+            MakePicture(QString("%1/p%2.jpg").arg(folder).arg(i), Qt::blue, {200, 150});
+        window.reset(); // one window at a time: a run takes the workers' log for its window
+        TfrmMain &window = Start({QPath(folder)});
+        GetOptions()->SetThreads(2);
+        Click(window.pg1NextBtn);
+        window.pgController->setCurrentIndex(3);
+        Retype(window.OutputFolderBox, QPath("album-" + folder));
+        Click(window.GoBtn);
+        window.GoBtn->click(); // Stop, before any picture is back
+        EXPECT_EQ(Page(), 4);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&window] { return window.LogView->toPlainText().count("Processed") == 2; }, 20000));
+        QTest::qWait(50);
+        const QString index = QPath("album-" + folder + "/index.html");
+        EXPECT_EQ(QFile::exists(index), row.index);
+        EXPECT_EQ(Page(), 4);
+        EXPECT_EQ(window.GoBtn->text(), "Go!");
+
+        opened.clear();
+        seen.clear();
+        if (!row.index)
+            Answer(QMessageBox::Ok);
+        Click(window.ViewBtn);
+        if (row.index) {
+            EXPECT_EQ(opened, QStringList({index}));
+            EXPECT_TRUE(seen.isEmpty());
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_EQ(seen, QStringList({"No album page was written: the run was stopped before every "
+                                         "picture was done."}));
+        }
     }
 }
 

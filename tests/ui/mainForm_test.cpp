@@ -135,6 +135,45 @@ TEST_F(Frame, NoKeyChangesThePage)
     }
 }
 
+// Whenever a page is shown, the focus is on its first control, so typing goes there.
+TEST_F(Frame, FocusGoesToTheFirstControlOfThePageShown)
+{
+    MakePicture("trip/a.jpg");
+    TfrmMain &window = Start({QPath("trip")});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    Click(window.pg1NextBtn); // the mouse puts the focus on the button first
+    EXPECT_EQ(QApplication::focusWidget(), window.pictureList);
+    Click(window.pg3NextBtn);
+    ASSERT_EQ(QApplication::focusWidget(), window.titleBox);
+    QTest::keyClicks(QApplication::focusWidget(), "Tr");
+    Click(window.pg2NextBtn);
+    EXPECT_EQ(Page(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), window.OutputFolderBox);
+    const QString proposal = window.OutputFolderBox->text();
+    window.pg4PrevBtn->click(); // as its key Alt+P does: the focus is not moved to the button
+    EXPECT_EQ(Page(), 2);
+    QTest::keyClicks(QApplication::focusWidget(), "ip");
+    EXPECT_EQ(window.titleBox->text(), "Trip");
+    EXPECT_EQ(window.OutputFolderBox->text(), proposal);
+    Click(window.pg2PrevBtn);
+    Click(window.pg3PrevBtn);
+    EXPECT_EQ(Page(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), window.tvPicFolder);
+    EXPECT_EQ(Project().GetTitle(), "Trip");
+
+    // The run's page, and New from a page with a box being edited.
+    window.pgController->setCurrentIndex(4);
+    EXPECT_EQ(QApplication::focusWidget(), window.ViewBtn);
+    window.pgController->setCurrentIndex(2);
+    EXPECT_EQ(QApplication::focusWidget(), window.titleBox);
+    Answer(QMessageBox::No);
+    window.New1->trigger();
+    EXPECT_EQ(Page(), 0);
+    EXPECT_EQ(window.focusWidget(), window.tvPicFolder) << "once the question has given the window back";
+}
+
 TEST_F(Frame, MenuHoldsTheEntriesInOrder)
 {
     TfrmMain &window = Start({});
@@ -490,12 +529,131 @@ TEST_F(Frame, ProjectArgumentThatCannotBeReadIsNamedOnceTheWindowShows)
     EXPECT_EQ(Project().GetFullMax(), 640u);
 }
 
-TEST_F(Frame, FailedSaveIsReportedAndLeavesTheProjectModified)
+// The message names the file and the system's reason; the project keeps its file and stays modified.
+TEST_F(Frame, FailedSaveSaysWhichFileAndWhyAndLeavesTheProjectModified)
+{
+    {
+        ProjectData project;
+        project.CreateProject(Path("trip"));
+        project.SaveProjectAs(Path("work/trip.gproj"));
+    }
+    TfrmMain &window = Start({"trip.gproj"});
+    Project().SetTitle("Changed");
+
+    Answer(QMessageBox::Ok);
+    ChooseFile(QPath("no-such-folder/trip.gproj"));
+    window.SaveAs1->trigger();
+    EXPECT_EQ(seen, QStringList({"The project could not be saved to " + QPath("no-such-folder/trip.gproj")
+                                 + ": No such file or directory."}));
+    EXPECT_TRUE(Project().IsModified());
+    EXPECT_EQ(Project().GetProjectFile(), Path("work/trip.gproj"));
+
+    // Save, with a folder now where the project's file was.
+    seen.clear();
+    ASSERT_TRUE(QFile::remove(QPath("work/trip.gproj")));
+    ASSERT_TRUE(QDir().mkpath(QPath("work/trip.gproj")));
+    Answer(QMessageBox::Ok);
+    window.Save1->trigger();
+    EXPECT_EQ(seen, QStringList({"The project could not be saved to " + QPath("work/trip.gproj")
+                                 + ": Is a directory."}));
+    EXPECT_TRUE(Project().IsModified());
+    EXPECT_EQ(Project().GetProjectFile(), Path("work/trip.gproj"));
+}
+
+// Exit (menu or page 5's button) and the close box ask about a modified project, after the box
+// being edited was taken over; only Exit writes the settings.
+struct CloseCase {
+    const char *name;
+    const char *how; // "menu", "button" or "box"
+    bool edit;       // a title is typed into the title box first
+    QMessageBox::StandardButton answer;
+    bool closes;
+};
+
+class Closing : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(Closing, ModifiedProjectIsAskedAbout)
+{
+    const CloseCase &row = GetParam();
+    MakePicture("trip/a.jpg");
+    {
+        ProjectData project;
+        project.CreateProject(Path("trip"));
+        project.SetTitle("Original");
+        project.SaveProjectAs(Path("work/trip.gproj"));
+    }
+    TfrmMain &window = Start({"trip.gproj"});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.pgController->setCurrentIndex(2);
+    if (row.edit) {
+        window.titleBox->setFocus();
+        QTest::keyClicks(window.titleBox, " changed");
+    }
+    if (row.edit)
+        Answer(row.answer);
+    else
+        AnswerNext<QMessageBox>([](QMessageBox &box) { box.reject(); }); // none is expected
+    if (std::string(row.how) == "menu") {
+        window.Exit1->trigger();
+    } else if (std::string(row.how) == "button") {
+        window.pgController->setCurrentIndex(4);
+        Click(window.ExitBtn);
+    } else {
+        window.close();
+    }
+    QTest::qWait(20);
+
+    if (row.edit)
+        EXPECT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
+    else
+        EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+    EXPECT_EQ(window.isVisible(), !row.closes);
+    const bool exiting = std::string(row.how) != "box";
+    EXPECT_EQ(QFile::exists(SettingsFile()), row.closes && exiting) << "settings written only by Exit";
+    ProjectData saved;
+    ASSERT_TRUE(saved.LoadProject(Path("work/trip.gproj")));
+    const bool savedFirst = row.edit && row.answer == QMessageBox::Yes;
+    EXPECT_EQ(saved.GetTitle(), savedFirst ? "Original changed" : "Original");
+    if (row.answer == QMessageBox::Cancel) {
+        EXPECT_EQ(Project().GetTitle(), "Original changed");
+        EXPECT_TRUE(Project().IsModified());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Closing,
+    ::testing::Values(CloseCase{"unmodified_exit", "menu", false, QMessageBox::NoButton, true},
+                      CloseCase{"unmodified_close_box", "box", false, QMessageBox::NoButton, true},
+                      CloseCase{"cancel_exit_menu", "menu", true, QMessageBox::Cancel, false},
+                      CloseCase{"cancel_exit_button", "button", true, QMessageBox::Cancel, false},
+                      CloseCase{"cancel_close_box", "box", true, QMessageBox::Cancel, false},
+                      CloseCase{"no_exit_button", "button", true, QMessageBox::No, true},
+                      CloseCase{"no_close_box", "box", true, QMessageBox::No, true},
+                      CloseCase{"yes_exit_menu", "menu", true, QMessageBox::Yes, true},
+                      CloseCase{"yes_close_box", "box", true, QMessageBox::Yes, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Yes on a project without a file: a Save As that is cancelled or fails keeps the window open.
+TEST_F(Frame, ExitWhoseSaveAsIsCancelledOrFailsStaysOpen)
 {
     TfrmMain &window = Start({QPath("Pictures")});
     Project().SetTitle("Trip");
+
+    Answer(QMessageBox::Yes);
+    AnswerNext<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+    window.Exit1->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+
+    Answer(QMessageBox::Yes);
     ChooseFile(QPath("no-such-folder/trip.gproj"));
-    EXPECT_ANY_THROW(window.SaveAs1Click());
+    Answer(QMessageBox::Ok);
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen.value(2).startsWith("The project could not be saved to "))
+        << seen.join("|").toStdString();
     EXPECT_TRUE(Project().IsModified());
 }
 

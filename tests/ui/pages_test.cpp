@@ -475,6 +475,10 @@ TEST_P(OutputSizes, SpinsShowTheProjectsSizesClamped)
     EXPECT_EQ(window.maxFullWidth->value(), row.fullSpin);
     EXPECT_EQ(window.fullQuality->value(), row.fullQualitySpin);
     EXPECT_EQ(window.stdThumbSizes->currentText(), row.thumbChoice);
+    // Showing the sizes is no change of them.
+    EXPECT_EQ(Project().GetTnMax(), row.tnMax);
+    EXPECT_EQ(Project().GetFullQuality(), row.fullQuality);
+    EXPECT_FALSE(Project().IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -485,6 +489,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"above_range_clamped_down", 900, 120, 5000, 101, 640, 100, 4096, 100,
                                "40 x 40"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Sizes and qualities chosen on page 4 (picked, stepped or typed) are the project's at once:
+// they survive leaving the page and are in the saved file.
+TEST_F(Pages, SizesChosenOnPageFourStayInTheProject)
+{
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.pgController->setCurrentIndex(3);
+    ASSERT_FALSE(Project().IsModified());
+    Pick(window.stdFullSizes, "1280 x 1280");
+    EXPECT_EQ(Project().GetFullMax(), 1280u);
+    EXPECT_TRUE(Project().IsModified());
+    QTest::keyClick(window.maxThumbWidth, Qt::Key_Up); // one step of 10
+    Retype(window.thumbQuality, "55");
+    Retype(window.fullQuality, "500"); // above the range: clamped as the spin does
+    Leave(window.fullQuality);
+    EXPECT_EQ(window.fullQuality->value(), 100);
+
+    Click(window.pg4PrevBtn);
+    Click(window.pg2NextBtn);
+    EXPECT_EQ(window.maxFullWidth->value(), 1280);
+    EXPECT_EQ(window.maxThumbWidth->value(), 110);
+    EXPECT_EQ(window.thumbQuality->value(), 55);
+    EXPECT_EQ(window.fullQuality->value(), 100);
+
+    ChooseFile(QPath("sizes.gproj"));
+    window.SaveAs1->trigger();
+    ProjectData saved;
+    ASSERT_TRUE(saved.LoadProject(Path("sizes.gproj")));
+    EXPECT_EQ(saved.GetTnMax(), 110u);
+    EXPECT_EQ(saved.GetTnQuality(), 55u);
+    EXPECT_EQ(saved.GetFullMax(), 1280u);
+    EXPECT_EQ(saved.GetFullQuality(), 100u);
+}
 
 TEST_F(Pages, StandardSizeSetsItsSpin)
 {
@@ -785,7 +822,11 @@ TEST_F(Pages, EveryProjectActionTakesOverTheBoxBeingEdited)
              Answer(QMessageBox::Cancel);
              w.Load1->trigger();
          }},
-        {"Exit", [](TfrmMain &w) { w.Exit1->trigger(); }},
+        {"Exit",
+         [this](TfrmMain &w) {
+             Answer(QMessageBox::No);
+             w.Exit1->trigger();
+         }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -801,11 +842,12 @@ TEST_F(Pages, EveryProjectActionTakesOverTheBoxBeingEdited)
             ProjectData saved;
             ASSERT_TRUE(saved.LoadProject(Path("as.gproj")));
             EXPECT_EQ(saved.GetTitle(), "Summer");
-        } else if (row.name != std::string("Exit")) {
+        } else {
             EXPECT_EQ(seen.value(0), "Would you like to save your current project first?")
                 << "the edit counts";
         }
         seen.clear();
+        Project().SetModified(false); // closes without a question
         window.close();
     }
 
