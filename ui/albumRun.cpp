@@ -197,16 +197,23 @@ void AlbumRun::GoBtnClick()
     CopyStyleFiles();
     window.SetProgress(0, selected);
 
-    const int n = window.PictureListCount();
-    const unsigned threads = GetOptions()->GetThreads();
-    unsigned started = 0;
     state.nextIndex = 0;
-    while (state.nextIndex < n && started < threads)
-        if (StartNextPicture())
-            ++started;
-    // No picture could be loaded: no handler will end the run.
-    if (started == 0 && state.running)
-        EndRun();
+    // Starting lets the window take its events between pictures that cannot be loaded; a worker
+    // that ends meanwhile is handled once the first pictures have started.
+    sequencer->Run([this, exists = alive] {
+        const int n = window.PictureListCount();
+        const unsigned threads = GetOptions()->GetThreads();
+        unsigned started = 0;
+        while (state.nextIndex < n && started < threads) {
+            const bool start = StartNextPicture();
+            if (!*exists)
+                return;
+            started += start ? 1 : 0;
+        }
+        // No picture could be loaded: no handler will end the run.
+        if (started == 0 && state.running)
+            EndRun();
+    });
 }
 
 void AlbumRun::Stop()
@@ -247,6 +254,13 @@ bool AlbumRun::StartNextPicture()
             window.AppendLog("Unable to load file " + record->fileName);
             picture->processedOk = false;
             window.StepProgress();
+            // Each load waits one time limit at most; between pictures that could not be loaded
+            // the window takes its events, so a row of pictures that each hang a decoder never
+            // freezes it for longer than that.
+            const std::shared_ptr<bool> exists = alive;
+            window.ProcessMessages();
+            if (!*exists)
+                return false;
             continue;
         }
 
@@ -307,7 +321,11 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         Sleep(kPicturePauseMs);
     }
 
-    if (!StartNextPicture() && window.ProgressPosition() == window.ProgressMaximum())
+    const std::shared_ptr<bool> exists = alive;
+    const bool started = StartNextPicture();
+    if (!*exists)
+        return;
+    if (!started && window.ProgressPosition() == window.ProgressMaximum())
         EndRun();
     if (inFlight.empty() && closeAgain)
         QMetaObject::invokeMethod(sequencer.get(), std::exchange(closeAgain, nullptr), Qt::QueuedConnection);
