@@ -3,6 +3,7 @@
 #include "engine/decoder_protocol.h"
 #include "engine/file_version.h"
 #include "engine/picture_library.h"
+#include "platform/core/sanitizers.h"
 
 #include <atomic>
 #include <cerrno>
@@ -128,23 +129,30 @@ FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionTex
     return bitmap.release();
 }
 
+// Adds `setting` to the colon-separated list of the variable `name` in `environment`.
+void AddToList(std::vector<std::string> &environment, const std::string &name, const std::string &setting)
+{
+    const std::string prefix = name + "=";
+    for (std::string &entry : environment)
+        if (entry.rfind(prefix, 0) == 0) {
+            entry += (entry.size() > prefix.size() ? ":" : "") + setting;
+            return;
+        }
+    environment.push_back(prefix + setting);
+}
+
 // This process's environment, with malloc told to back large blocks by huge pages: in a fresh
 // 4 KB-paged bitmap every page costs a fault, which costs more than decoding it twice over.
 std::vector<std::string> DecoderEnvironment()
 {
-    const std::string tunable = "glibc.malloc.hugetlb=1";
     std::vector<std::string> environment;
-    bool merged = false;
-    for (char **entry = environ; *entry; ++entry) {
-        std::string text = *entry;
-        if (text.rfind("GLIBC_TUNABLES=", 0) == 0) {
-            text += ":" + tunable;
-            merged = true;
-        }
-        environment.push_back(std::move(text));
-    }
-    if (!merged)
-        environment.push_back("GLIBC_TUNABLES=" + tunable);
+    for (char **entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    AddToList(environment, "GLIBC_TUNABLES", "glibc.malloc.hugetlb=1");
+    // AddressSanitizer would catch a decoder's crash and make it an exit of its own, which says
+    // nothing about the file: a crash signal has to end the decoder, as it does outside such builds.
+    if (kAddressSanitizer)
+        AddToList(environment, "ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
     return environment;
 }
 
