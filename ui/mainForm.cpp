@@ -65,24 +65,6 @@ bool ReadableByName(const std::string &path)
     return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format);
 }
 
-// The decoded picture as a screen image; FreeImage keeps its rows bottom up, in BGRA order,
-// which on a little-endian machine is Qt's ARGB32.
-QImage ScreenImage(FIBITMAP *picture)
-{
-    FIBITMAP *bgra = FreeImage_ConvertTo32Bits(picture);
-    if (bgra == nullptr)
-        return {};
-    const int width = static_cast<int>(FreeImage_GetWidth(bgra));
-    const int height = static_cast<int>(FreeImage_GetHeight(bgra));
-    QImage image(width, height, QImage::Format_ARGB32);
-    if (!image.isNull()) {
-        for (int y = 0; y < height; ++y)
-            std::copy_n(FreeImage_GetScanLine(bgra, height - 1 - y), width * 4, image.scanLine(y));
-    }
-    FreeImage_Unload(bgra);
-    return image;
-}
-
 void ClearView(TVrkFXImage *view) { view->SetPicture(nullptr); }
 
 // The view owns its copy of the pixels from then on.
@@ -167,6 +149,24 @@ private:
 };
 
 } // namespace
+
+// FreeImage keeps its rows bottom up, in BGRA order, which on a little-endian machine is Qt's
+// ARGB32.
+QImage ScreenImage(FIBITMAP *picture)
+{
+    FIBITMAP *bgra = FreeImage_ConvertTo32Bits(picture);
+    if (bgra == nullptr)
+        return {};
+    const int width = static_cast<int>(FreeImage_GetWidth(bgra));
+    const int height = static_cast<int>(FreeImage_GetHeight(bgra));
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (!image.isNull()) {
+        for (int y = 0; y < height; ++y)
+            std::copy_n(FreeImage_GetScanLine(bgra, height - 1 - y), width * 4, image.scanLine(y));
+    }
+    FreeImage_Unload(bgra);
+    return image;
+}
 
 FIBITMAP *LoadPreviewBitmap(const std::string &path, TVrkFXImage *view, QWidget *, bool release)
 {

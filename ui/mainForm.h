@@ -2,6 +2,7 @@
 // needs of the window. User-interface thread only.
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <QStyle>
@@ -22,6 +23,9 @@ class TNamespace;
 class TVrkUserInformation;
 class TVrkFXImage;
 struct TfrmMainImpl;
+
+// The decoded picture as a screen image, every pixel; null when it cannot be converted.
+QImage ScreenImage(FIBITMAP *picture);
 
 // Decodes a picture file and shows it in the view (an undecodable file clears the view). Returns
 // the decoded picture, which the caller frees with FreeImage_Unload, or null when release was

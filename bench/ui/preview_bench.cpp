@@ -72,14 +72,7 @@ void FullSizePreview(TfrmMain &window)
     const PictureRecordPtr picture =
         window.Impl().project.GetPicture(static_cast<unsigned>(window.pictureList->ItemIndex()));
     FIBITMAP *decoded = LoadImageFile(picture->sourcePath.c_str());
-    FIBITMAP *bgra = FreeImage_ConvertTo32Bits(decoded);
-    const int width = static_cast<int>(FreeImage_GetWidth(bgra));
-    const int height = static_cast<int>(FreeImage_GetHeight(bgra));
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(FreeImage_GetScanLine(bgra, height - 1 - y), width * 4, image.scanLine(y));
-    FreeImage_Unload(bgra);
-    window.imgPreview->Picture()->Bitmap().AssignImage(image);
+    window.imgPreview->Picture()->Bitmap().AssignImage(ScreenImage(decoded));
     ReadMetadataCaptions(decoded, *picture);
     FreeImage_Unload(decoded);
 }

@@ -43,17 +43,9 @@ QByteArray MetadataSegments(const QByteArray &jpeg)
 QImage FullSizeScreenImage(const std::string &path)
 {
     FIBITMAP *decoded = LoadImageFile(path.c_str());
-    FIBITMAP *bgra = decoded != nullptr ? FreeImage_ConvertTo32Bits(decoded) : nullptr;
+    const QImage image = decoded != nullptr ? ScreenImage(decoded) : QImage();
     if (decoded != nullptr)
         FreeImage_Unload(decoded);
-    if (bgra == nullptr)
-        return {};
-    const int width = static_cast<int>(FreeImage_GetWidth(bgra));
-    const int height = static_cast<int>(FreeImage_GetHeight(bgra));
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(FreeImage_GetScanLine(bgra, height - 1 - y), width * 4, image.scanLine(y));
-    FreeImage_Unload(bgra);
     return image;
 }
 
