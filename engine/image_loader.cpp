@@ -3,6 +3,7 @@
 #include "engine/decode_ahead.h"
 #include "engine/picture_decoder.h"
 #include "engine/picture_library.h"
+#include "engine/regular_file.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,24 +28,11 @@ using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 class PictureFile {
 public:
     // Opens only a regular file (a link to one counts), without ever waiting on a FIFO.
-    explicit PictureFile(const char *path)
-    {
-        fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat info {};
-        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~PictureFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    explicit PictureFile(const char *path) : file_(path) {}
     PictureFile(const PictureFile &) = delete;
     PictureFile &operator=(const PictureFile &) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
     // The library's reading interface over this file, from its start.
     FreeImageIO *Io()
@@ -78,7 +65,7 @@ private:
         std::size_t got = 0;
         auto *bytes = static_cast<unsigned char *>(buffer);
         while (got < size && position_ >= 0) {
-            const ssize_t n = ::pread(fd_, bytes + got, size - got, position_);
+            const ssize_t n = ::pread(file_.Descriptor(), bytes + got, size - got, position_);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -108,7 +95,7 @@ private:
             base = file->position_;
         } else if (origin == SEEK_END) {
             struct stat info {};
-            if (::fstat(file->fd_, &info) != 0)
+            if (::fstat(file->file_.Descriptor(), &info) != 0)
                 return -1;
             base = info.st_size;
         } else if (origin != SEEK_SET) {
@@ -125,7 +112,7 @@ private:
         return static_cast<long>(static_cast<PictureFile *>(handle)->position_);
     }
 
-    int fd_ = -1;
+    RegularFile file_;
     off_t position_ = 0;
     FreeImageIO io_{ReadProc, nullptr, SeekProc, TellProc};
 };

@@ -14,6 +14,7 @@ public:
     RegularFile &operator=(const RegularFile &) = delete;
 
     bool IsOpen() const { return fd >= 0; }
+    int Descriptor() const { return fd; } // -1 when not open
     // A name that opens this same file again (through this process's descriptor of it).
     std::string OpenedName() const;
 
