@@ -4,24 +4,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
+#include "bench/ui/private_home.h"
 #include "ui/mainForm.h"
 #include "ui/mainFormImpl.h"
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    const PrivateHome home;
     QApplication application(argc, argv);
 
     constexpr int kPictures = 20000;
-    const QString folder = home.path() + "/many";
+    const QString folder = home.Path() + "/many";
     QDir().mkpath(folder);
     for (int i = 0; i < kPictures; ++i) {
         QFile file(QStringLiteral("%1/picture_%2.jpg").arg(folder).arg(i, 5, 10, QLatin1Char('0')));

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "engine/image_loader.h"
 #include "engine/picture_record.h"
 #include "engine/project_data.h"
+#include "bench/ui/private_home.h"
 #include "ui/mainForm.h"
 #include "ui/mainFormImpl.h"
 
@@ -81,17 +81,10 @@ void FullSizePreview(TfrmMain &window)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    QDir().mkpath(home.path() + "/runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
+    const PrivateHome home;
     QApplication application(argc, argv);
 
-    const QString folder = home.path() + "/photos";
+    const QString folder = home.Path() + "/photos";
     QDir().mkpath(folder);
     for (int i = 0; i < kPhotos; ++i)
         MakePhoto(QStringLiteral("%1/photo_%2.jpg").arg(folder).arg(i), i);
