@@ -101,6 +101,21 @@ bool CopyFileBinary(const RegularFile &source, const std::string &destination)
     });
 }
 
+std::vector<FolderEntry> ListFolder(const std::string &folder)
+{
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        entries.push_back(FolderEntry{it->path().filename().string(), it->is_directory(typeError)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry &a, const FolderEntry &b) {
+        return ILess(a.name, b.name) || (!ILess(b.name, a.name) && a.name < b.name);
+    });
+    return entries;
+}
+
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c)
 {
     const auto b0 = static_cast<unsigned char>(text[i]);
