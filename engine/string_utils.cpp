@@ -4,8 +4,11 @@
 #include "engine/safe_save.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -93,11 +96,18 @@ bool CopyFileBinary(const RegularFile &source, const std::string &destination)
 {
     // Written as a new file beside the destination, then renamed over it: a copy that fails
     // leaves the destination as it was, and a link in its place is replaced, not written through.
-    return WriteNewFile(destination, [&source](const std::string &temporaryPath) {
-        std::error_code error;
-        std::filesystem::copy_file(source.OpenedName(), temporaryPath,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        return !error;
+    return WriteNewFile(destination, [&source](int fd) {
+        char buffer[65536];
+        for (off_t offset = 0;;) {
+            const ssize_t count = ::pread(source.Descriptor(), buffer, sizeof buffer, offset);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return count == 0;
+            if (!WriteWhole(fd, std::string_view(buffer, static_cast<std::size_t>(count))))
+                return false;
+            offset += count;
+        }
     });
 }
 
