@@ -1,7 +1,6 @@
 #include "engine/galvHtmlWriter.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string_view>
 
 #include "engine/safe_save.h"
@@ -137,12 +136,7 @@ int CaptionIndex(const PictureRecord &picture)
 // through); answers whether every byte reached the file.
 bool WriteFile(const std::string &path, const std::string &page)
 {
-    return WriteNewFile(path, [&page](const std::string &name) {
-        std::ofstream stream(name, std::ios::binary | std::ios::trunc);
-        stream.write(page.data(), static_cast<std::streamsize>(page.size()));
-        stream.close();
-        return !stream.fail();
-    });
+    return WriteNewFile(path, [&page](int fd) { return WriteWhole(fd, page); });
 }
 
 } // namespace

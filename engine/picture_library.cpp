@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <malloc.h>
@@ -193,14 +192,10 @@ bool PictureLibrary::SaveJpeg(FIBITMAP *bitmap, const std::string &path, int qua
         at = std::min<std::size_t>(
             size, 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5])));
     // Every write is checked (a full disk): a file not written whole never takes the name.
-    return WriteNewFile(path, [&](const std::string &name) {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(jpeg.data(), static_cast<std::streamsize>(at));
-        if (caption)
-            out << IptcCaptionSegment(*caption);
-        out.write(jpeg.data() + at, static_cast<std::streamsize>(size - at));
-        out.close();
-        return out.good();
+    return WriteNewFile(path, [&](int fd) {
+        return WriteWhole(fd, jpeg.substr(0, at))
+               && (!caption || WriteWhole(fd, IptcCaptionSegment(*caption)))
+               && WriteWhole(fd, jpeg.substr(at));
     });
 }
 

@@ -60,19 +60,24 @@ using Fill = std::function<bool(const std::string &name)>;
 // byte and the sync to disk succeeded.
 bool WriteFile(const std::string &name, const Fill &fill) { return fill(name) && SyncFile(name); }
 
-// Removes the temporary file unless the rename took it over.
+// Removes the temporary file unless the rename took it over; holds it open from its creation
+// until Close.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
-    ~TemporaryFile() { Remove(); }
+    ~TemporaryFile()
+    {
+        Close();
+        Remove();
+    }
 
-    // Creates a new, empty file in the folder of target, under a short name so that a long
-    // target name still leaves room for it. A new target gets the umask's permissions; an
-    // existing one's owner, group and permission bits are given to the temporary file, and
-    // when that cannot be done (another user's file) no temporary file is left: replacing the
-    // file would make it this user's.
+    // Creates a new, empty file in the folder of target, open for writing, under a short name so
+    // that a long target name still leaves room for it. A new target gets the umask's
+    // permissions; an existing one's owner, group and permission bits are given to the temporary
+    // file, and when that cannot be done (another user's file) no temporary file is left:
+    // replacing the file would make it this user's.
     bool Create(const std::string &target, const struct stat *old)
     {
         const std::filesystem::path folder = std::filesystem::path(target).parent_path();
@@ -80,8 +85,8 @@ public:
             const std::string leaf =
                 ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
             const std::string name = folder.empty() ? leaf : (folder / leaf).string();
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0) {
                 if (errno == EEXIST)
                     continue;
                 return false;
@@ -91,18 +96,31 @@ public:
             if (old) {
                 struct stat made {};
                 kept =
-                    ::fstat(fd, &made) == 0
+                    ::fstat(fd_, &made) == 0
                     && ((made.st_uid == old->st_uid && made.st_gid == old->st_gid)
-                        || ::fchown(fd, old->st_uid, old->st_gid) == 0)
-                    && ::fchmod(fd, old->st_mode & 07777) == 0; // after fchown, which may clear set-id bits
+                        || ::fchown(fd_, old->st_uid, old->st_gid) == 0)
+                    && ::fchmod(fd_, old->st_mode & 07777) == 0; // after fchown, which may clear set-id bits
             }
-            if (::close(fd) != 0 || !kept) {
+            if (!kept) {
+                Close();
                 Remove();
                 return false;
             }
             return true;
         }
         return false;
+    }
+
+    int Descriptor() const { return fd_; }
+
+    // False when the close fails: some file systems (NFS) report a failed write only there.
+    bool Close()
+    {
+        if (fd_ < 0)
+            return true;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        return closed;
     }
 
     bool RenameTo(const std::string &target)
@@ -123,6 +141,7 @@ public:
     const std::string &Name() const { return name_; }
 
 private:
+    int fd_ = -1;
     std::string name_;
 };
 
@@ -220,7 +239,8 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(const std
     // Renaming over a file with other hard links would part it from them: written in place.
     if (!exists || old.st_nlink == 1) {
         TemporaryFile temporary;
-        if (temporary.Create(target, exists ? &old : nullptr)) {
+        // Closed again: the savers' fill opens the file by name, through their XML stream.
+        if (temporary.Create(target, exists ? &old : nullptr) && temporary.Close()) {
             if (!WriteFile(temporary.Name(), fill)) {
                 KeepingErrno([&] { temporary.Remove(); });
                 return false;
@@ -234,11 +254,25 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(const std
     return WriteInPlace(target, exists, fill);
 }
 
-bool WriteNewFile(const std::string &path, const std::function<bool(const std::string &name)> &fill)
+bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fill)
 {
     struct stat old {};
     if (path.empty() || (::lstat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)))
         return false;
     TemporaryFile temporary;
-    return temporary.Create(path, nullptr) && fill(temporary.Name()) && temporary.RenameTo(path);
+    return temporary.Create(path, nullptr) && fill(temporary.Descriptor()) && temporary.Close()
+           && temporary.RenameTo(path);
+}
+
+bool WriteWhole(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }

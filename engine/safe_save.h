@@ -1,9 +1,11 @@
-// Replaces a file only once its new contents are wholly on disk: the settings and project savers
-// keep the file they replace (its links, owner and mode), the album's outputs are new files.
+// Replaces a file only once its new contents are wholly written. The settings and project savers
+// keep the file they replace (its links, owner and mode) and sync it to disk first; the album's
+// outputs are new files, renamed into place once written and closed, without a sync.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "kelp/code/xml_ofstream.h"
 
@@ -25,10 +27,16 @@ bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::x
 // truncates it) and answers whether every byte reached it.
 bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &name)> &fill);
 
-// Writes the file at `path` as a new file of its folder: `fill` writes a temporary file beside it
-// (its name is given; the fill truncates it) and answers whether every byte reached it; the
-// temporary file is then renamed over `path`. A link at `path` is so replaced by the file, and
-// whatever it leads to is left untouched, as is any other name of a file with several hard links.
-// False, `path` as it was and no temporary file left, when the fill fails or when a folder, FIFO,
-// device or socket holds the name: nothing is ever opened there.
-bool WriteNewFile(const std::string &path, const std::function<bool(const std::string &name)> &fill);
+// Writes the file at `path` as a new file of its folder: `fill` writes the whole file through the
+// descriptor it is given, that of a new, empty temporary file beside `path` (the fill neither
+// closes it nor opens any file by name, so a link put in the temporary file's place meanwhile
+// leads nowhere), and answers whether every byte reached it; the temporary file is then closed
+// and renamed over `path`. A link at `path` is so replaced by the file, and whatever it leads to
+// is left untouched, as is any other name of a file with several hard links. False, `path` as it
+// was and no temporary file left, when the fill or the close fails or when a folder, FIFO, device
+// or socket holds the name: nothing is ever opened there. Not synced to disk.
+bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fill);
+
+// Writes all of `bytes` through the descriptor at its offset, again after a short write or a
+// signal; false when a write fails (errno says why).
+bool WriteWhole(int fd, std::string_view bytes);

@@ -4,8 +4,11 @@
 #include "engine/safe_save.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -93,12 +96,34 @@ bool CopyFileBinary(const RegularFile &source, const std::string &destination)
 {
     // Written as a new file beside the destination, then renamed over it: a copy that fails
     // leaves the destination as it was, and a link in its place is replaced, not written through.
-    return WriteNewFile(destination, [&source](const std::string &temporaryPath) {
-        std::error_code error;
-        std::filesystem::copy_file(source.OpenedName(), temporaryPath,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        return !error;
+    return WriteNewFile(destination, [&source](int fd) {
+        char buffer[65536];
+        for (off_t offset = 0;;) {
+            const ssize_t count = ::pread(source.Descriptor(), buffer, sizeof buffer, offset);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return count == 0;
+            if (!WriteWhole(fd, std::string_view(buffer, static_cast<std::size_t>(count))))
+                return false;
+            offset += count;
+        }
     });
+}
+
+std::vector<FolderEntry> ListFolder(const std::string &folder)
+{
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        entries.push_back(FolderEntry{it->path().filename().string(), it->is_directory(typeError)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry &a, const FolderEntry &b) {
+        return ILess(a.name, b.name) || (!ILess(b.name, a.name) && a.name < b.name);
+    });
+    return entries;
 }
 
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t &c)

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <vector>
 
 class RegularFile;
 
@@ -55,17 +54,17 @@ struct FolderEntry {
     bool directory = false;
 };
 
-// Calls visit(folder + "/", entry) for every entry of the folder, in the order the file system
-// lists them; "/" is put in only when the folder text holds a "/" anywhere (so a root gives
-// "//name"). Windows' pattern "*.*" means every entry here, files and folders alike, except the
-// "." and ".." that Linux does not count as entries. A folder that cannot be listed gives nothing.
+// The entries of a folder in name order: case-insensitive (ILess) first, byte order for names
+// that differ only in case ("B.jpg" before "b.jpg"), whatever order the file system keeps them
+// in. Windows' pattern "*.*" means every entry here, files and folders alike, except the "." and
+// ".." that Linux does not count as entries. A folder that cannot be listed gives nothing.
+std::vector<FolderEntry> ListFolder(const std::string &folder);
+
+// Calls visit(folder + "/", entry) for every entry of ListFolder(folder), in that order; "/" is
+// put in only when the folder text holds a "/" anywhere (so a root gives "//name").
 template <typename Visitor> void ForEachFileInFolder(const std::string &folder, Visitor &&visit)
 {
     const std::string prefix = folder.find('/') != std::string::npos ? folder + "/" : folder;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        visit(prefix, FolderEntry{it->path().filename().string(), it->is_directory(typeError)});
-    }
+    for (const FolderEntry &entry : ListFolder(folder))
+        visit(prefix, entry);
 }

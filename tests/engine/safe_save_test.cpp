@@ -6,20 +6,32 @@
 
 #include <cerrno>
 #include <csignal>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <boost/make_shared.hpp>
 
 #include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/galvHtmlWriter.h"
 #include "engine/options.h"
 #include "engine/options_impl.h"
+#include "engine/picture_library.h"
 #include "engine/project_data.h"
+#include "engine/string_utils.h"
 #include "tests/engine/file_test_support.h"
 #include "tests/support/fifo_guard.h"
 #include "kelp/code/xml_writer.h"
@@ -413,8 +425,8 @@ TEST_P(NewFile, TakesTheNameWithoutTouchingWhatItLedTo)
 
     bool written = !c.written;
     EXPECT_TRUE(fifo_guard::FinishesWithin(file_, [&] {
-        written = WriteNewFile(file_, [&c](const std::string &name) {
-            WriteBytes(name, "new");
+        written = WriteNewFile(file_, [&c](int fd) {
+            EXPECT_TRUE(WriteWhole(fd, "new"));
             return c.fills;
         });
     }));
@@ -464,3 +476,114 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// --- a link raced in for a temporary file, as someone who may write to a shared output folder could ---
+
+namespace {
+
+// Swaps a link in for every temporary file that appears in the folder, the moment inotify tells
+// of it; the links lead to each of the targets in turn. Stops when told or after ten seconds,
+// whichever comes first.
+class LinkRacer {
+public:
+    LinkRacer(const std::string &folder, std::vector<std::string> targets)
+        : folder_(folder), targets_(std::move(targets)), inotify_(::inotify_init1(IN_CLOEXEC))
+    {
+        if (inotify_ >= 0 && ::inotify_add_watch(inotify_, folder.c_str(), IN_CREATE) >= 0)
+            thread_ = std::thread([this] { Run(); });
+    }
+    ~LinkRacer()
+    {
+        Stop();
+        if (inotify_ >= 0)
+            ::close(inotify_);
+    }
+    LinkRacer(const LinkRacer &) = delete;
+    LinkRacer &operator=(const LinkRacer &) = delete;
+
+    bool Watching() const { return thread_.joinable(); }
+
+    // Answers how many links it swapped in.
+    int Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return swaps_;
+    }
+
+private:
+    void Run()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        alignas(inotify_event) char buffer[4096];
+        while (!stop_ && std::chrono::steady_clock::now() < end) {
+            pollfd ready{inotify_, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            const ssize_t size = ::read(inotify_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->len > 0 && std::string(event->name).rfind(".galvizer-", 0) == 0)
+                    Swap(folder_ + "/" + event->name);
+            }
+        }
+    }
+
+    // Only a regular file is swapped: a link of this racer's own shows up as a new name too.
+    void Swap(const std::string &name)
+    {
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(name.c_str()) == 0
+            && ::symlink(targets_[swaps_ % targets_.size()].c_str(), name.c_str()) == 0)
+            ++swaps_;
+    }
+
+    const std::string folder_;
+    const std::vector<std::string> targets_;
+    const int inotify_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> swaps_{0};
+    std::thread thread_;
+};
+
+} // namespace
+
+// The album's three kinds of file (a JPEG, the pages, a copied style file), each written many
+// times while the racer swaps links in: nothing outside the album's folder is ever written. A
+// write the racer spoils may fail, and a link swapped in before the rename takes the album's
+// name; neither is looked at here.
+TEST_F(SafeSave, ALinkRacedInForATemporaryFileIsNeverWrittenThrough)
+{
+    const std::string album = root_ + "/album";
+    std::filesystem::create_directory(album);
+    const std::string victim = root_ + "/user.xml";
+    const std::string planted = root_ + "/planted";
+    WriteBytes(victim, kOld);
+    WriteBytes(root_ + "/style.css", std::string(256 * 1024, 'c'));
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(64, 64, 24),
+                                                                  FreeImage_Unload);
+    ASSERT_TRUE(bitmap);
+    auto picture = boost::make_shared<PictureRecord>(root_ + "/a.jpg");
+    picture->present = true;
+    picture->processedOk = true;
+    picture->pageName = "page_a.html";
+    const std::vector<PictureRecordPtr> pictures{picture};
+
+    LinkRacer racer(album, {victim, planted});
+    ASSERT_TRUE(racer.Watching());
+    for (int round = 0; round < 200; ++round) {
+        PictureLibrary::SaveJpeg(bitmap.get(), album + "/a.jpg", 90);
+        CopyFileBinary(root_ + "/style.css", album + "/galvizer.css");
+        try {
+            GalvHtmlWriter writer(album + "/index.html");
+            writer.Write("Title", "Heading", "Description", pictures.begin(), pictures.end(), 100);
+        } catch (int) {
+        }
+    }
+    EXPECT_GT(racer.Stop(), 0) << "the racer never got in";
+    EXPECT_TRUE(ReadBytes(victim) == kOld) << "the user's file was written through a link";
+    EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"album", "style.css", "user.xml"}))
+        << "nothing was planted beside the album";
+}

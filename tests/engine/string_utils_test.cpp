@@ -13,6 +13,7 @@
 #include <sstream>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -231,4 +232,47 @@ TEST(Files, FolderWalkListsFilesAndFoldersWithTheFolderPrefix)
     int calls = 0;
     ForEachFileInFolder(folder + "/missing", [&](const std::string &, const FolderEntry &) { ++calls; });
     EXPECT_EQ(calls, 0);
+}
+
+// Each row's names are made in a jumbled order, neither sorted nor reversed, so neither the
+// creation order nor a file system that lists newest first can pass for name order.
+TEST(Files, FolderWalkGivesNameOrderFoldedFirstExactForTies)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> made;   // in this order; a trailing "/" makes a folder
+        std::vector<std::string> listed; // expected order of the walk
+    } cases[] = {
+        {"numbered photos",
+         {"photo_012.jpg", "photo_010.jpg", "photo_013.jpg", "photo_001.jpg", "photo_011.jpg"},
+         {"photo_001.jpg", "photo_010.jpg", "photo_011.jpg", "photo_012.jpg", "photo_013.jpg"}},
+        // Folded, "_" (0x5F) sorts before every letter; by bytes "A" and "C" would come first.
+        {"capitals sort among small letters",
+         {"b.jpg", "C.jpg", "_x.jpg", "a2.jpg", "A.jpg"},
+         {"_x.jpg", "A.jpg", "a2.jpg", "b.jpg", "C.jpg"}},
+        {"names equal but for case keep byte order",
+         {"b.JPG", "B.jpg", "b.jpg", "B.JPG"},
+         {"B.JPG", "B.jpg", "b.JPG", "b.jpg"}},
+        {"folders sort among files", {"Sub/", "z.jpg", "a.jpg"}, {"a.jpg", "Sub", "z.jpg"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const std::string folder = tmp.path().toStdString();
+        std::set<std::string> folders;
+        for (const std::string &made : c.made) {
+            if (made.back() == '/') {
+                std::filesystem::create_directory(folder + "/" + made);
+                folders.insert(made.substr(0, made.size() - 1));
+            } else {
+                std::ofstream(folder + "/" + made).put('x');
+            }
+        }
+        std::vector<std::string> listed;
+        ForEachFileInFolder(folder, [&](const std::string &, const FolderEntry &entry) {
+            listed.push_back(entry.name);
+            EXPECT_EQ(entry.directory, folders.count(entry.name) == 1) << entry.name;
+        });
+        EXPECT_EQ(listed, c.listed);
+    }
 }

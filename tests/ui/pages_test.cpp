@@ -186,6 +186,19 @@ TEST_F(PicturesPage, ScanListsReadablePicturesTickedAndDrawnBold)
     EXPECT_EQ(drawn.colour, QColor(Qt::black));
 }
 
+// Made in a jumbled order: the scan lists by name, capitals among small letters, whatever order
+// the file system keeps.
+TEST_F(Pages, ScanListsAFolderInNameOrder)
+{
+    for (const char *name : {"photo_012.jpg", "Photo_002.png", "photo_010.jpg", "photo_013.jpg",
+                             "photo_001.jpg", "photo_011.jpg"})
+        MakePicture(QString("shuffled/") + name);
+    TfrmMain &window = Start({QPath("shuffled")});
+    Click(window.pg1NextBtn);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"photo_001.jpg", "Photo_002.png", "photo_010.jpg",
+                                                  "photo_011.jpg", "photo_012.jpg", "photo_013.jpg"}));
+}
+
 TEST_F(PicturesPage, KnownPicturesDrawPlainAndMissingOnesRed)
 {
     PictureRecordPtr known = Picture("a.png");
