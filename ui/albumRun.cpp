@@ -143,7 +143,9 @@ int AlbumRun::InFlight() const { return static_cast<int>(inFlight.size()); }
 void AlbumRun::GoBtnClick()
 {
     if (state.running) {
-        Stop();
+        const int interval = std::max(window.DoubleClickInterval(), 0);
+        if (GetTickCount() - goTick >= static_cast<std::uint64_t>(interval))
+            Stop();
         return;
     }
     // Their handlers would step this run's progress and share its names.
@@ -163,9 +165,12 @@ void AlbumRun::GoBtnClick()
     state.usedNames.clear();
     state.indexName = kIndexName;
     indexWritten = false;
+    leftUndone = false;
+    folderProblem.clear();
     runPictures = std::move(pictures);
     state.running = true;
     state.stopRequested = false;
+    goTick = GetTickCount();
     // The first pictures decode while the folders are made and the question is answered.
     ExpectFrom(0);
 
@@ -177,11 +182,15 @@ void AlbumRun::GoBtnClick()
 
     state.project.SetOutputFolder(window.OutputFolderText());
     outputFolder = state.project.GetOutputFolder(true);
+    atGo = {state.project.GetTitle(), state.project.GetHeading(), state.project.GetDescription(),
+            window.MaxThumbWidth()};
 
     const bool created = CreateOutputFolders();
     // Said once here, rather than once for every picture that then cannot be saved.
     if (const std::string problem = OutputFolderProblem(); !problem.empty()) {
-        window.AppendLog(problem);
+        const std::string folder = state.project.GetOutputFolder(false);
+        window.AppendLog("The output folder " + folder + " " + problem + ".");
+        folderProblem = "No album page was written: the output folder " + folder + " " + problem + ".";
         Stop();
         return;
     }
@@ -200,7 +209,8 @@ void AlbumRun::GoBtnClick()
     state.nextIndex = 0;
     // Starting lets the window take its events between pictures that cannot be loaded; a worker
     // that ends meanwhile is handled once the first pictures have started.
-    sequencer->Run([this, exists = alive] {
+    const std::shared_ptr<bool> exists = alive;
+    sequencer->Run([this, exists] {
         const int n = window.PictureListCount();
         const unsigned threads = GetOptions()->GetThreads();
         unsigned started = 0;
@@ -213,11 +223,16 @@ void AlbumRun::GoBtnClick()
         // No picture could be loaded: no handler will end the run.
         if (started == 0 && state.running)
             EndRun();
+        CloseWhenDone();
     });
+    // The second click of a double click on Go comes in only now, when Go has been handled.
+    if (*exists)
+        goTick = GetTickCount();
 }
 
 void AlbumRun::Stop()
 {
+    leftUndone = window.ProgressPosition() + InFlight() < window.ProgressMaximum();
     state.running = false;
     state.stopRequested = true;
     DropDecodedAhead();
@@ -327,6 +342,11 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         return;
     if (!started && window.ProgressPosition() == window.ProgressMaximum())
         EndRun();
+    CloseWhenDone();
+}
+
+void AlbumRun::CloseWhenDone()
+{
     if (inFlight.empty() && closeAgain)
         QMetaObject::invokeMethod(sequencer.get(), std::exchange(closeAgain, nullptr), Qt::QueuedConnection);
 }
@@ -387,7 +407,7 @@ void AlbumRun::EndRun()
     bool failed = false;
     if (!stopped || SelectedPictures() == runPictures) {
         try {
-            WriteIndexPage(window.MaxThumbWidth());
+            WriteIndexPage(atGo.thumbBox);
             indexWritten = true;
         } catch (int) {
             failed = true;
@@ -435,12 +455,11 @@ bool AlbumRun::CreateOutputFolders()
 
 std::string AlbumRun::OutputFolderProblem() const
 {
-    const std::string named = "The output folder " + state.project.GetOutputFolder(false);
     std::error_code error;
     if (!std::filesystem::is_directory(outputFolder, error))
-        return named + " could not be created.";
+        return "could not be created";
     if (::access(outputFolder.c_str(), W_OK | X_OK) != 0)
-        return named + " cannot be written to.";
+        return "cannot be written to";
     return {};
 }
 
@@ -491,27 +510,45 @@ void AlbumRun::WriteIndexPage(int thumbBox)
         throw -1;
     state.indexName = name;
     GalvHtmlWriter writer(outputFolder + name);
-    writer.Write(state.project.GetTitle(), state.project.GetHeading(), state.project.GetDescription(),
-                 state.project.PicturesBegin(), state.project.PicturesEnd(), thumbBox);
+    writer.Write(atGo.title, atGo.heading, atGo.description, state.project.PicturesBegin(),
+                 state.project.PicturesEnd(), thumbBox);
 }
 
 void AlbumRun::ViewBtnClick()
 {
     const std::string page = outputFolder + state.indexName;
     std::error_code error;
-    if (!indexWritten && state.stopRequested)
-        window.ShowInformation(
-            "No album page was written: the run was stopped before every picture was done.");
+    if (const std::string reason = NoIndexReason(); !reason.empty())
+        window.ShowInformation(reason);
     else if (!indexWritten || !std::filesystem::is_regular_file(page, error))
         window.ShowInformation("The album page " + page + " is not there.");
     else
         window.OpenWithDefaultHandler(page);
 }
 
+std::string AlbumRun::NoIndexReason() const
+{
+    if (indexWritten || !state.stopRequested)
+        return {};
+    if (!folderProblem.empty())
+        return folderProblem;
+    if (leftUndone)
+        return "No album page was written: the run was stopped before every picture was done.";
+    // The album's pages are written only for the pictures Go was pressed for (see EndRun).
+    if (SelectedPictures() != runPictures)
+        return "No album page was written: the project was changed after the run was stopped.";
+    if (!inFlight.empty())
+        return "No album page has been written yet: the last pictures of the stopped run are still "
+               "being saved.";
+    return {};
+}
+
 bool AlbumRun::CloseQuery(std::function<void()> closeAgainHandler)
 {
     DropDecodedAhead();
-    if (inFlight.empty())
+    // A start still going between pictures that cannot be loaded counts as running: it would
+    // go on loading and saving after the window had gone.
+    if (inFlight.empty() && !sequencer->Busy())
         return true;
     if (state.running)
         Stop();

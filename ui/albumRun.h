@@ -2,6 +2,7 @@
 // thread, the index page, and View on page 5. It reaches the window only through RunWindow.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,13 +28,14 @@ using PictureLoader = std::function<FIBITMAP *(const char *path)>;
 // Everything runs on the user-interface thread; workers only scale their own record. One run
 // object at a time: it takes the workers' process-wide log (SetResizerLog) for its window.
 //
-// Closing contract: a worker in flight still hands its picture back to this object. Before the
-// window goes it calls CloseQuery: when that answers false the run has been stopped (no further
-// picture starts), and once the last picture in flight has been saved `closeAgain` is called
-// from the event loop, where the window closes for good. The user-interface thread never waits
-// for a worker on the way. Destroying the run with pictures in flight does not crash: their
-// results are then dropped unsaved (and after TThread::ShutDown no result arrives at all). That
-// holds also when the run is destroyed from inside its own call to the window that lets events in
+// Closing contract: a worker in flight still hands its picture back to this object, and a start
+// of pictures may be letting the window take its events between pictures that cannot be loaded.
+// Before the window goes it calls CloseQuery: when that answers false the run has been stopped
+// (no further picture starts), and once the last picture in flight has been saved and the start
+// has returned `closeAgain` is called from the event loop, where the window closes for good. The
+// user-interface thread never waits for a worker on the way. Destroying the run with pictures in flight does
+// not crash: their results are then dropped unsaved (and after TThread::ShutDown no result arrives at all).
+// That holds also when the run is destroyed from inside its own call to the window that lets events in
 // (ProcessMessages while a picture is handled, the overwrite question): the call then returns
 // without touching the run again.
 class AlbumRun {
@@ -47,10 +49,11 @@ public:
     AlbumRun &operator=(const AlbumRun &) = delete;
 
     // Go, or Stop while a run is going. Go is refused, with a message, while pictures of a
-    // stopped run are still being saved.
+    // stopped run are still being saved. A Stop within the double-click interval of Go is the
+    // second click of a double click on Go, and is ignored.
     void GoBtnClick();
     // Opens the index page the last run wrote with the desktop's default handler; says why
-    // instead when that run wrote none or the page is not there.
+    // instead when that run wrote none (yet) or the page is not there.
     void ViewBtnClick();
 
     // Pictures handed to workers whose results have not been saved yet.
@@ -68,16 +71,16 @@ public:
     void ResizerTerminated(TThread *sender);
     // Creates the output folder and its two subfolders; true when the output folder had to be made.
     bool CreateOutputFolders();
-    // What keeps the output folder from taking the album, as the log line that says so; empty
-    // when it is a folder this process may write in. (A subfolder in the way fails each picture.)
+    // What keeps the output folder from taking the album ("could not be created"); empty when
+    // it is a folder this process may write in. (A subfolder in the way fails each picture.)
     std::string OutputFolderProblem() const;
     // Copies the chosen style's files (or the default style sheet) into the output folder.
     void CopyStyleFiles();
     // Makes an output name (relative to the output folder) unique for the run and records it.
     // False, the name unchanged, when the name and all 1000 counted variants are taken.
     bool MakeUniqueOutputName(std::string &name);
-    // Writes the index page under a unique name, and every picture page; throws the int -1 when
-    // no name is free or the writer fails.
+    // Writes the index page under a unique name, and every picture page, with the title and
+    // texts as Go took them; throws the int -1 when no name is free or the writer fails.
     void WriteIndexPage(int thumbBox);
 
 private:
@@ -87,6 +90,10 @@ private:
     };
 
     void Stop();
+    // Calls `closeAgain` from the event loop once nothing of the run is left going.
+    void CloseWhenDone();
+    // Why View finds no index page of the last run; empty when it has no reason to give.
+    std::string NoIndexReason() const;
     // Every selected picture has been handled: the index page, then the window given back
     // (after Stop it was given back already).
     void EndRun();
@@ -109,7 +116,16 @@ private:
     // after Stop are saved there even when the project has changed since.
     std::string outputFolder;
     std::vector<PictureRecordPtr> runPictures; // the selected pictures as Go found them
-    bool indexWritten = false;                 // the last run wrote its index page
+    // The index page's texts and thumbnail box as Go took them: after Stop page 4 is enabled again
+    // while the pictures in flight are saved, and the album is the one Go was pressed for.
+    struct IndexAtGo {
+        std::string title, heading, description;
+        int thumbBox = 0;
+    } atGo;
+    bool indexWritten = false; // the last run wrote its index page
+    bool leftUndone = false;   // Stop came before every selected picture had been started
+    std::string folderProblem; // the output folder could not take the last run's album
+    std::uint64_t goTick = 0;  // when Go was last handled
     std::function<void()> closeAgain;
     // Cleared by the destructor: a worker ending later finds the run gone.
     std::shared_ptr<bool> alive;

@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <boost/make_shared.hpp>
@@ -977,15 +979,18 @@ void TfrmMain::ViewBtnClick() { run->ViewBtnClick(); }
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     const bool exiting = std::exchange(exitChosen, false);
+    const bool answered = std::exchange(projectAnswered, false);
     TakeOverFocusedEdit();
-    if (!run->CloseQuery([this, exiting] {
-            exitChosen = exiting;
-            close();
-        })) {
+    // Asked while a run goes on: Cancel leaves it going as if nothing had happened.
+    if (!answered && !AskToSaveProject(true)) {
         event->ignore();
         return;
     }
-    if (!AskToSaveProject(true)) {
+    if (!run->CloseQuery([this, exiting] {
+            exitChosen = exiting;
+            projectAnswered = true;
+            close();
+        })) {
         event->ignore();
         return;
     }
@@ -1050,6 +1055,11 @@ void TfrmMain::ShowInformation(const std::string &text) { MessageDialogs::Inform
 bool TfrmMain::AskYesNo(const std::string &text) { return MessageDialogs::AskYesNo(this, Q(text)); }
 
 void TfrmMain::ProcessMessages() { TApplication::ProcessMessages(); }
+
+int TfrmMain::DoubleClickInterval() const
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
 
 void TfrmMain::ShowNextPage() { pg1NextBtnClick(); }
 

@@ -120,14 +120,16 @@ public:
     void ShowInformation(const std::string &text) override;
     bool AskYesNo(const std::string &text) override;
     void ProcessMessages() override;
+    int DoubleClickInterval() const override;
     void ShowNextPage() override;
     void OpenWithDefaultHandler(const std::string &path) override;
     std::string ProgramFolder() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // While pictures of a run are in flight the window stays until they are saved; then a
-    // modified project is asked about, and Exit saves the settings, before the window closes.
+    // A modified project is asked about first; Cancel leaves a run going. Then a run is
+    // stopped, and the window stays until its pictures in flight are saved; Exit saves the
+    // settings before the window closes.
     void closeEvent(QCloseEvent *event) override;
     // The exit handlers of the text boxes and the folder box run on focus-out.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -176,6 +178,7 @@ private:
     QMetaObject::Connection treeChange;
     bool firstShowDone = false;
     bool exitChosen = false;       // Exit asked for the close under way: the settings are saved
+    bool projectAnswered = false;  // the close under way has asked about the project already
     std::string unreadableProject; // a project file of the command line that could not be read
 };
 

@@ -38,6 +38,8 @@ public:
     virtual bool AskYesNo(const std::string &text) = 0;
     // Lets the window repaint; never runs another worker's termination handler.
     virtual void ProcessMessages() = 0;
+    // The desktop's double-click interval, in milliseconds.
+    virtual int DoubleClickInterval() const = 0;
 
     virtual void ShowNextPage() = 0;
     // Opens a file with the desktop's default handler; the result is not examined.

@@ -92,6 +92,7 @@ public:
     void ShowInformation(const std::string &text) override { std::printf("message: %s\n", text.c_str()); }
     bool AskYesNo(const std::string &) override { return true; }
     void ProcessMessages() override { QCoreApplication::processEvents(); }
+    int DoubleClickInterval() const override { return 0; }
     void ShowNextPage() override {}
     void OpenWithDefaultHandler(const std::string &) override {}
     std::string ProgramFolder() const override { return program; }

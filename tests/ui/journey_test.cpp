@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "platform/widgets/desktop_opener.h"
+#include "tests/support/manual_clock.h"
 
 namespace mainwindow_test {
 namespace {
@@ -122,12 +123,28 @@ TEST_F(Journey, ClickedPictureShowsItsMetadataCaptions)
     EXPECT_EQ(window.meDescription->toPlainText(), "Harbour at dawn");
 }
 
-// Closing the window while pictures are in flight keeps it until they are saved.
-TEST_F(Journey, ClosingDuringARunWaitsForThePicturesInFlight)
+// A close during a run asks about the project first, while the run goes on. Cancel leaves the
+// run going to its index page; Yes or No stop it, and the window stays until the pictures in
+// flight are saved.
+struct CloseDuringRunCase {
+    const char *name;
+    QMessageBox::StandardButton answer;
+};
+
+class ClosingDuringARun : public Journey, public ::testing::WithParamInterface<CloseDuringRunCase> {};
+
+TEST_P(ClosingDuringARun, AsksFirstAndStopsOnlyOnYesOrNo)
 {
-    for (int i = 0; i < 4; ++i)
+    const CloseDuringRunCase &row = GetParam();
+    const int pictures = 8;
+    for (int i = 0; i < pictures; ++i)
         MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
-    TfrmMain &window = Start({QPath("trip")});
+    {
+        ProjectData project;
+        project.CreateProject(Path("trip"));
+        project.SaveProjectAs(Path("work/trip.gproj"));
+    }
+    TfrmMain &window = Start({"trip.gproj"});
     Click(window.pg1NextBtn);
     window.pgController->setCurrentIndex(3);
     Retype(window.OutputFolderBox, QPath("album"));
@@ -135,15 +152,118 @@ TEST_F(Journey, ClosingDuringARunWaitsForThePicturesInFlight)
     ASSERT_TRUE(window.Impl().running);
     EXPECT_EQ(window.GoBtn->text(), "Stop");
     EXPECT_FALSE(window.New1->isEnabled());
-    Answer(QMessageBox::No); // the run changed the project: asked once the pictures are in
-    window.close();
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 20000));
+    bool runningAtAnswer = false;
+    AnswerNext<QMessageBox>([&](QMessageBox &box) {
+        seen.clear(); // only this question counts
+        seen.push_back(box.text());
+        runningAtAnswer = window.Impl().running;
+        box.button(row.answer)->click();
+    });
+    window.close(); // Go changed the project's output folder: it is asked about
+
+    const bool closes = row.answer != QMessageBox::Cancel;
+    if (closes)
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 20000));
+    else
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Impl().running; }, 20000));
     EXPECT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
-    // One worker at a time: the first picture was in flight and is saved; no further one started.
-    const QString first = QString::fromStdString(Listed().front());
-    EXPECT_TRUE(QFile::exists(QPath("album/images/") + first)) << first.toStdString();
-    EXPECT_EQ(QDir(QPath("album/images")).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(runningAtAnswer) << "asked while the run went on";
+    EXPECT_EQ(window.isVisible(), !closes);
+    const int saved = static_cast<int>(QDir(QPath("album/images")).entryList(QDir::Files).size());
+    EXPECT_EQ(saved, window.LogView->toPlainText().count("Processed")) << "every picture started is saved";
+    EXPECT_EQ(saved == pictures, !closes);
+    EXPECT_EQ(QFile::exists(QPath("album/index.html")), !closes);
+    ProjectData onDisk;
+    ASSERT_TRUE(onDisk.LoadProject(Path("work/trip.gproj")));
+    EXPECT_EQ(onDisk.GetOutputFolder(false) == Path("album"), row.answer == QMessageBox::Yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingDuringARun,
+                         ::testing::Values(CloseDuringRunCase{"cancel", QMessageBox::Cancel},
+                                           CloseDuringRunCase{"no", QMessageBox::No},
+                                           CloseDuringRunCase{"yes", QMessageBox::Yes}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A close that comes in while the run lets the window take its events between pictures that
+// cannot be loaded: the run stops before the window goes, and nothing is loaded or saved after.
+TEST_F(Journey, CloseBetweenUnloadablePicturesStopsTheRunFirst)
+{
+    for (int i = 1; i <= 3; ++i)
+        MakeFile(QString("trip/a%1.jpg").arg(i));
+    for (int i = 1; i <= 3; ++i)
+        MakePicture(QString("trip/b%1.jpg").arg(i), Qt::blue, {200, 150});
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Click(window.SortAscending);
+    ASSERT_EQ(Listed().front(), "a1.jpg");
+    window.pgController->setCurrentIndex(3);
+    Retype(window.OutputFolderBox, QPath("album"));
+    QCoreApplication::processEvents();
+    // Comes in at the first chance the run gives: after a1 has failed its three tries.
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    Answer(QMessageBox::No);
+    window.GoBtn->click();
+
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 20000));
+    QTest::qWait(100);
+    EXPECT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
+    EXPECT_FALSE(window.Impl().running);
+    EXPECT_EQ(window.LogView->toPlainText(), "Unable to load file a1.jpg");
+    EXPECT_TRUE(QDir(QPath("album/images")).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(QPath("album/index.html")));
+}
+
+// A double click on Go is one Go: its second click is no Stop.
+TEST_F(Journey, DoubleClickOnGoMakesTheWholeAlbum)
+{
+    for (int i = 0; i < 3; ++i)
+        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    window.pgController->setCurrentIndex(3);
+    Retype(window.OutputFolderBox, QPath("album"));
+    QCoreApplication::processEvents();
+    // As the desktop delivers a double click: a click, then a press, the double click, a release.
+    QTest::mouseClick(window.GoBtn, Qt::LeftButton);
+    ASSERT_TRUE(window.Impl().running);
+    QTest::mousePress(window.GoBtn, Qt::LeftButton);
+    QTest::mouseDClick(window.GoBtn, Qt::LeftButton);
+    QTest::mouseRelease(window.GoBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Impl().running; }, 20000));
+    EXPECT_FALSE(window.Impl().stopRequested);
+    EXPECT_EQ(window.LogView->toPlainText().count("Processed"), 3);
+    EXPECT_TRUE(QFile::exists(QPath("album/index.html")));
+}
+
+// Page 3 can be reached again after Stop: a title typed there while the pictures in flight are
+// saved is not the title of the album Go was pressed for.
+TEST_F(Journey, IndexWrittenAfterStopHasTheTitleOfGo)
+{
+    ManualClock clock;
+    ScopedClock scopedClock{clock};
+    for (int i = 0; i < 2; ++i)
+        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
+    TfrmMain &window = Start({QPath("trip")});
+    GetOptions()->SetThreads(2);
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    Retype(window.titleBox, "Beach days");
+    Leave(window.titleBox);
+    Click(window.pg2NextBtn);
+    Retype(window.OutputFolderBox, QPath("album"));
+    Click(window.GoBtn);
+    clock.Sleep(static_cast<unsigned>(QApplication::doubleClickInterval()));
+    window.GoBtn->click(); // Stop, with both pictures in flight
+    window.pgController->setCurrentIndex(2);
+    Retype(window.titleBox, "Mountain days");
+    Leave(window.titleBox);
+    ASSERT_EQ(Project().GetTitle(), "Mountain days");
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(QPath("album/index.html")); }, 20000));
+    QTest::qWait(50);
+    const QString index = ReadText(QPath("album/index.html"));
+    EXPECT_TRUE(index.contains("Beach days"));
+    EXPECT_FALSE(index.contains("Mountain days"));
 }
 
 } // namespace
@@ -219,6 +339,8 @@ TEST_F(Journey, StopRightAfterGoWritesTheIndexOnlyWhenEveryPictureWasInFlight)
         int pictures;
         bool index;
     } rows[] = {{"all in flight", 2, true}, {"one left undone", 3, false}};
+    ManualClock clock;
+    ScopedClock scopedClock{clock};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const QString folder = QString("trip-%1").arg(row.pictures);
@@ -231,6 +353,7 @@ TEST_F(Journey, StopRightAfterGoWritesTheIndexOnlyWhenEveryPictureWasInFlight)
         window.pgController->setCurrentIndex(3);
         Retype(window.OutputFolderBox, QPath("album-" + folder));
         Click(window.GoBtn);
+        clock.Sleep(static_cast<unsigned>(QApplication::doubleClickInterval())); // no double click
         window.GoBtn->click(); // Stop, before any picture is back
         EXPECT_EQ(Page(), 4);
         EXPECT_TRUE(QTest::qWaitFor(
