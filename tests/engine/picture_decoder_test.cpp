@@ -55,9 +55,18 @@ protected:
     // byte (the file exists a moment before that).
     static bool Seen(const std::string &request, std::chrono::milliseconds wait = std::chrono::seconds(10))
     {
+        return Marked(request + ".seen", wait);
+    }
+
+    // Whether the fake decoder has sent every answer to a request for that file (or closed its
+    // socket on it), within 10 s.
+    static bool Answered(const std::string &request) { return Marked(request + ".answered"); }
+
+    static bool Marked(const std::string &marker, std::chrono::milliseconds wait = std::chrono::seconds(10))
+    {
         const auto until = std::chrono::steady_clock::now() + wait;
         std::error_code error;
-        while (std::filesystem::file_size(request + ".seen", error) == 0 || error) {
+        while (std::filesystem::file_size(marker, error) == 0 || error) {
             if (std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -546,5 +555,66 @@ TEST_F(Decoder, StartsWithTheDescriptorsOfItsProtocolAndNoOthers)
     }
     close(stray);
 }
+
+} // namespace
+
+namespace {
+
+// The fake decoder's 2 x 1 picture as its bytes (B, G, R of each pixel); empty for none.
+std::string Pixels(FIBITMAP *bitmap)
+{
+    std::string bytes;
+    for (unsigned x = 0; bitmap && x < FreeImage_GetWidth(bitmap); ++x) {
+        RGBQUAD c{};
+        FreeImage_GetPixelColor(bitmap, x, 0, &c);
+        bytes += {static_cast<char>(c.rgbBlue), static_cast<char>(c.rgbGreen), static_cast<char>(c.rgbRed)};
+    }
+    return bytes;
+}
+
+const std::string kBlueYellow("\xFF\x00\x00\x00\xFF\xFF", 6);
+const std::string kCyanMagenta("\xFF\xFF\x00\xFF\x00\xFF", 6);
+
+struct Misbehaviour {
+    const char *name;
+    const char *request;
+    bool loads; // its first answer is sound and is taken; the decoder is kept
+};
+
+void PrintTo(const Misbehaviour &misbehaviour, std::ostream *out) { *out << misbehaviour.name; }
+
+class DecoderMisbehaviour : public Decoder, public ::testing::WithParamInterface<Misbehaviour> {};
+
+TEST_P(DecoderMisbehaviour, LeavesNoDescriptorOpenAndTheNextRequestGetsItsOwnPixels)
+{
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER);
+    ExpectFakeLoads(decoder); // a decoder runs before and after
+    const std::size_t before = Descriptors(getpid()).size();
+
+    const std::string request = FakeRequest(GetParam().request);
+    WriteFile(request, kBlueYellow);
+    const Bitmap first(decoder.Load(request.c_str()));
+    EXPECT_EQ(Pixels(first.get()), GetParam().loads ? kBlueYellow : "");
+    if (GetParam().loads) { // the decoder is kept: whatever more it sends is waiting by now
+        ASSERT_TRUE(Answered(request));
+    }
+
+    const std::string next = FakeRequest("valid");
+    WriteFile(next, kCyanMagenta);
+    const Bitmap second(decoder.Load(next.c_str()));
+    EXPECT_EQ(Pixels(second.get()), kCyanMagenta);
+    EXPECT_EQ(Descriptors(getpid()).size(), before);
+}
+
+const Misbehaviour kMisbehaviours[] = {
+    {"TwoDescriptorsInOneReply", "two-fds", false},
+    {"DescriptorsInTwoControlMessages", "fds-in-two-messages", false},
+    {"MoreDescriptorsThanAReplyHasRoomFor", "many-fds", false},
+    {"AnswersOneRequestTwice", "twice", true},
+    {"RepliesWithAnotherRequestsSerial", "wrong-serial", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, DecoderMisbehaviour, ::testing::ValuesIn(kMisbehaviours),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
