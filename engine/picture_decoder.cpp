@@ -374,19 +374,21 @@ bool PictureDecoder::Impl::HasUnaskedMessage() const
 // and costs only this load: the next one of the same file starts a fresh decoder on it. The
 // kernel's out-of-memory killer sends SIGKILL, so a picture that makes the decoder run out of
 // memory and be killed every time costs every load of it (the run's three attempts) and no
-// more; it is not refused for the rest of the session.
+// more; it is not refused for the rest of the session. Shutdown ends the wait at once.
 PictureDecoder::Impl::Outcome PictureDecoder::Impl::Ended()
 {
     // A decoder that closes its socket and lives on does not follow the protocol.
     // (Called through syscall: glibc 2.36 declares pidfd_open without C linkage.)
     const UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid.load(), 0)));
-    pollfd gone{process.get(), POLLIN, 0};
-    int ready;
+    pollfd ready[2] = {{process.get(), POLLIN, 0}, {shutdownFd, POLLIN, 0}};
+    int n;
     do {
-        ready = process.get() >= 0 ? poll(&gone, 1, 1000) : -1;
-    } while (ready < 0 && errno == EINTR);
+        n = process.get() >= 0 ? poll(ready, 2, 1000) : -1;
+    } while (n < 0 && errno == EINTR);
     const int status = Stop();
-    if (ready <= 0 || (WIFSIGNALED(status) && IsCrashSignal(WTERMSIG(status))))
+    if (n > 0 && ready[1].revents)
+        return Outcome::Abandoned;
+    if (n <= 0 || (WIFSIGNALED(status) && IsCrashSignal(WTERMSIG(status))))
         return Outcome::Failed;
     return Outcome::Interrupted;
 }
@@ -412,19 +414,21 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
     // The limit counts only time in which the decoder could run. It is waited out in short
     // slices, each counted at most at its own length: when this process is stopped (Ctrl+Z, a
     // debugger, a freezer) in the middle of one, the time it stood still is not counted. And a
-    // decoder found stopped by itself is ended at once instead of being waited for.
-    std::chrono::milliseconds counted{0};
+    // decoder found stopped by itself is ended at once instead of being waited for. Slices are
+    // counted at the clock's own precision: many polls cut short by signals still add up.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration counted{0};
     for (;;) {
         if (counted >= timeLimit) {
             Stop(); // too slow: the picture counts as not loadable
             return nullptr;
         }
-        const auto slice = std::min(kSlice, timeLimit - counted);
-        const auto start = std::chrono::steady_clock::now();
+        const auto slice = std::min<Clock::duration>(kSlice, timeLimit - counted);
+        const auto start = Clock::now();
         pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
-        const int n = poll(ready, 2, static_cast<int>(slice.count()));
-        counted += std::min(slice, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::steady_clock::now() - start));
+        const int n =
+            poll(ready, 2, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+        counted += std::min(slice, Clock::now() - start);
         if (n > 0 && ready[1].revents) {
             Stop();
             outcome = Outcome::Abandoned;

@@ -3,10 +3,11 @@
 // Every request first adds a byte to the file named by the request's path with ".seen" appended
 // (so its size counts the requests) and writes this decoder's process id to the path with ".pid"
 // appended. "hang" and "crash" then wait forever or die of SIGSEGV;
-// "slow" works for half a second in short steps, then answers the sound picture. A name ending in
-// "-once" acts so on its first request only and answers the sound picture from then on. Once all
-// its answers are sent it writes a byte to the path with ".answered" appended. A request file of 6 bytes
-// holds the sound picture's two pixels (B, G, R each).
+// "slow" works for half a second in short steps, then answers the sound picture; "close-socket"
+// closes its socket and lives on. A name ending in "-once" acts so on its first request only and
+// answers the sound picture from then on. Once all its answers are sent (or its socket is closed)
+// it writes a byte to the path with ".answered" appended. A request file of 6 bytes holds the sound
+// picture's two pixels (B, G, R each).
 #include "engine/decoder_protocol.h"
 
 #include <FreeImage.h>
@@ -121,6 +122,12 @@ void Answer(const std::string &path, std::uint32_t serial)
     constexpr std::string_view once = "-once";
     if (name.ends_with(once))
         name = info.st_size == 1 ? name.substr(0, name.size() - once.size()) : "valid";
+    if (name == "close-socket") {
+        close(kSocketFd);
+        Mark(path + ".answered");
+        for (;;)
+            pause();
+    }
     if (name == "hang" || name == "crash") {
         if (name == "crash")
             raise(SIGSEGV);

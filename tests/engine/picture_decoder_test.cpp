@@ -617,4 +617,52 @@ const Misbehaviour kMisbehaviours[] = {
 INSTANTIATE_TEST_SUITE_P(Replies, DecoderMisbehaviour, ::testing::ValuesIn(kMisbehaviours),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(Decoder, ShutdownEndsTheWaitForADecoderThatClosedItsSocketWithoutAVerdict)
+{
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER);
+    const std::string request = FakeRequest("close-socket-once");
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(request.c_str())); });
+    const ShutdownOnExit guard{decoder};
+    ASSERT_TRUE(Answered(request));
+    // The load finds the socket closed at once and waits up to a second for the decoder to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    decoder.Shutdown();
+    ASSERT_EQ(pending.wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
+    EXPECT_FALSE(pending.get());
+    // Abandoned, not refused: another decoder still tries the file.
+    PictureDecoder other(GALVIZER_FAKE_DECODER);
+    EXPECT_TRUE(Bitmap(other.Load(request.c_str())));
+}
+
+TEST_F(Decoder, WaitsCutShortBySignalsAddUpToTheTimeLimit)
+{
+    // A signal every fraction of a millisecond ends each of the load's waits early.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = [](int) {};
+    ASSERT_EQ(sigaction(SIGUSR1, &ignore, &previous), 0);
+    const std::chrono::milliseconds limit(200 * sanitizers::kTimeScale);
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER, limit);
+    ExpectFakeLoads(decoder);
+    const std::string hang = FakeRequest("hang");
+    std::atomic<bool> done = false;
+    FIBITMAP *bitmap = nullptr;
+    std::thread loader([&] {
+        bitmap = decoder.Load(hang.c_str());
+        done = true;
+    });
+    // Counted whole milliseconds cut short, waits of less than one would never add up.
+    const auto until = std::chrono::steady_clock::now() + 5 * limit;
+    while (!done && std::chrono::steady_clock::now() < until) {
+        pthread_kill(loader.native_handle(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    const bool overran = done;
+    decoder.Shutdown(); // ends the load when the limit was never reached
+    loader.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_TRUE(overran);
+    EXPECT_EQ(bitmap, nullptr);
+}
+
 } // namespace
