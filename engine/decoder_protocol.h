@@ -29,6 +29,7 @@ constexpr int kCaptionCount = 3; // comment, EXIF description, IPTC caption
 // reduced scale that still covers the box whichever way the picture is turned.
 struct Request {
     std::uint32_t magic;
+    std::uint32_t serial; // a new number for every request; its reply repeats it
     std::uint32_t pathBytes;
     std::uint32_t boxWidth;
     std::uint32_t boxHeight;
@@ -40,6 +41,7 @@ struct Request {
 // bytes), then paletteColors RGBQUADs, then transparencyCount bytes of transparency table.
 struct Reply {
     std::uint32_t magic;
+    std::uint32_t serial;   // the serial of the request it answers
     std::uint32_t loaded;   // 1: a picture follows; 0: it cannot be loaded
     std::int32_t imageType; // FREE_IMAGE_TYPE
     std::uint32_t width;

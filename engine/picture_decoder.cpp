@@ -38,6 +38,7 @@ using decoder_protocol::Reply;
 class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1) : fd(fd) {}
+    UniqueFd(UniqueFd &&other) noexcept : fd(other.release()) {}
     ~UniqueFd()
     {
         if (fd >= 0)
@@ -127,6 +128,24 @@ FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionTex
         captionText += reply.captionBytes[i];
     }
     return bitmap.release();
+}
+
+// Every descriptor a received message brought, in any of its control messages: a faulty decoder
+// may send more than the one a reply carries, and each must be closed.
+std::vector<UniqueFd> ReceivedDescriptors(msghdr &header)
+{
+    std::vector<UniqueFd> fds;
+    for (cmsghdr *c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len < CMSG_LEN(0))
+            continue;
+        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof fd, sizeof fd);
+            fds.emplace_back(fd);
+        }
+    }
+    return fds;
 }
 
 // Adds `setting` to the colon-separated list of the variable `name` in `environment`.
@@ -246,7 +265,8 @@ struct PictureDecoder::Impl {
     std::atomic<pid_t> pid = 0;
     pid_t owner = 0; // the process that started the decoder; a forked child must not end it
     int socket = -1;
-    int lifeline = -1; // writing end of the decoder's lifeline pipe; never written
+    int lifeline = -1;        // writing end of the decoder's lifeline pipe; never written
+    std::uint32_t serial = 0; // of the latest request
     // Readable once Shutdown was called; lives as long as the object.
     int shutdownFd = eventfd(0, EFD_CLOEXEC);
     std::atomic<bool> shuttingDown = false;
@@ -255,6 +275,7 @@ struct PictureDecoder::Impl {
     bool Start();
     int Stop();
     bool StaysStopped() const;
+    bool HasUnaskedMessage() const;
     Outcome Ended();
     bool Send(const std::string &path, unsigned boxWidth, unsigned boxHeight);
     FIBITMAP *Receive(Outcome &outcome, bool preview, unsigned &fullWidth, unsigned &fullHeight);
@@ -340,24 +361,34 @@ bool PictureDecoder::Impl::StaysStopped() const
     return IsStopped(pid);
 }
 
+// Whether a message waits while no request is outstanding: a reply no request asked for (a decoder
+// that answered one twice) or the end of a decoder that died while idle.
+bool PictureDecoder::Impl::HasUnaskedMessage() const
+{
+    pollfd waiting{socket, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+}
+
 // The decoder closed its socket after it took the request: it is ending. Whether that is the
 // file's fault depends on how it ends: a crash signal is; a kill or an exit of its own is not,
 // and costs only this load: the next one of the same file starts a fresh decoder on it. The
 // kernel's out-of-memory killer sends SIGKILL, so a picture that makes the decoder run out of
 // memory and be killed every time costs every load of it (the run's three attempts) and no
-// more; it is not refused for the rest of the session.
+// more; it is not refused for the rest of the session. Shutdown ends the wait at once.
 PictureDecoder::Impl::Outcome PictureDecoder::Impl::Ended()
 {
     // A decoder that closes its socket and lives on does not follow the protocol.
     // (Called through syscall: glibc 2.36 declares pidfd_open without C linkage.)
     const UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid.load(), 0)));
-    pollfd gone{process.get(), POLLIN, 0};
-    int ready;
+    pollfd ready[2] = {{process.get(), POLLIN, 0}, {shutdownFd, POLLIN, 0}};
+    int n;
     do {
-        ready = process.get() >= 0 ? poll(&gone, 1, 1000) : -1;
-    } while (ready < 0 && errno == EINTR);
+        n = process.get() >= 0 ? poll(ready, 2, 1000) : -1;
+    } while (n < 0 && errno == EINTR);
     const int status = Stop();
-    if (ready <= 0 || (WIFSIGNALED(status) && IsCrashSignal(WTERMSIG(status))))
+    if (n > 0 && ready[1].revents)
+        return Outcome::Abandoned;
+    if (n <= 0 || (WIFSIGNALED(status) && IsCrashSignal(WTERMSIG(status))))
         return Outcome::Failed;
     return Outcome::Interrupted;
 }
@@ -365,7 +396,7 @@ PictureDecoder::Impl::Outcome PictureDecoder::Impl::Ended()
 bool PictureDecoder::Impl::Send(const std::string &path, unsigned boxWidth, unsigned boxHeight)
 {
     std::vector<char> request(sizeof(decoder_protocol::Request) + path.size());
-    const decoder_protocol::Request header{decoder_protocol::kRequestMagic,
+    const decoder_protocol::Request header{decoder_protocol::kRequestMagic, ++serial,
                                            static_cast<std::uint32_t>(path.size()), boxWidth, boxHeight};
     std::memcpy(request.data(), &header, sizeof header);
     std::memcpy(request.data() + sizeof header, path.data(), path.size());
@@ -383,19 +414,21 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
     // The limit counts only time in which the decoder could run. It is waited out in short
     // slices, each counted at most at its own length: when this process is stopped (Ctrl+Z, a
     // debugger, a freezer) in the middle of one, the time it stood still is not counted. And a
-    // decoder found stopped by itself is ended at once instead of being waited for.
-    std::chrono::milliseconds counted{0};
+    // decoder found stopped by itself is ended at once instead of being waited for. Slices are
+    // counted at the clock's own precision: many polls cut short by signals still add up.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration counted{0};
     for (;;) {
         if (counted >= timeLimit) {
             Stop(); // too slow: the picture counts as not loadable
             return nullptr;
         }
-        const auto slice = std::min(kSlice, timeLimit - counted);
-        const auto start = std::chrono::steady_clock::now();
+        const auto slice = std::min<Clock::duration>(kSlice, timeLimit - counted);
+        const auto start = Clock::now();
         pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
-        const int n = poll(ready, 2, static_cast<int>(slice.count()));
-        counted += std::min(slice, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::steady_clock::now() - start));
+        const int n =
+            poll(ready, 2, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+        counted += std::min(slice, Clock::now() - start);
         if (n > 0 && ready[1].revents) {
             Stop();
             outcome = Outcome::Abandoned;
@@ -421,6 +454,10 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
     do {
         received = recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
     } while (received < 0 && errno == EINTR);
+    // Closed when this call ends, whatever the reply; only the pixels' memfd is read before that.
+    std::vector<UniqueFd> brought;
+    if (received >= 0)
+        brought = ReceivedDescriptors(header);
     // A socket closed with our request still in its queue reports a reset; one that read it
     // and then ended (crash, abort, kill, exit) reports end of file.
     if (received < 0) {
@@ -432,12 +469,7 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
         outcome = Ended();
         return nullptr;
     }
-    int pixelsFd = -1;
-    cmsghdr *c = CMSG_FIRSTHDR(&header);
-    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS
-        && c->cmsg_len == CMSG_LEN(sizeof(int)))
-        std::memcpy(&pixelsFd, CMSG_DATA(c), sizeof pixelsFd);
-    const UniqueFd pixels(pixelsFd);
+    const int pixelsFd = brought.size() == 1 ? brought.front().get() : -1;
 
     Reply reply{};
     if (received < static_cast<ssize_t>(sizeof reply) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
@@ -446,7 +478,8 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
     }
     std::memcpy(&reply, message.data(), sizeof reply);
     std::size_t captionBytes = 0;
-    bool sound = reply.magic == decoder_protocol::kReplyMagic && reply.loaded <= 1;
+    // A reply to another request (one answered twice) is no answer to this one.
+    bool sound = reply.magic == decoder_protocol::kReplyMagic && reply.serial == serial && reply.loaded <= 1;
     for (int i = 0; i < decoder_protocol::kCaptionCount; ++i) {
         sound = sound && reply.captionPresent[i] <= 1
                 && reply.captionBytes[i] <= decoder_protocol::kMaxCaptionBytes
@@ -468,7 +501,7 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
     }
     FIBITMAP *bitmap = reply.fullWidth >= reply.width && reply.fullHeight >= reply.height
                                && 1ULL * reply.fullWidth * reply.fullHeight <= PictureLibrary::kMaxPixels
-                           ? RebuildBitmap(reply, pixels.get(), message.data() + sizeof reply)
+                           ? RebuildBitmap(reply, pixelsFd, message.data() + sizeof reply)
                            : nullptr;
     if (!bitmap) {
         Stop(); // a reply that does not add up: trust this decoder no further
@@ -548,8 +581,10 @@ FIBITMAP *PictureDecoder::LoadPreview(const char *path, unsigned boxWidth, unsig
     // A decoder that died while idle is found out by the send or by a request it never read;
     // one fresh start is tried then. One that died on the picture gives null.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (impl->socket >= 0 && impl->StaysStopped())
-            impl->Stop(); // stopped while idle: no reason to make this picture wait for it
+        // Stopped while idle: no reason to make this picture wait for it. Holding a message no
+        // request asked for: its next reply could be that one.
+        if (impl->socket >= 0 && (impl->StaysStopped() || impl->HasUnaskedMessage()))
+            impl->Stop();
         if (impl->socket < 0 && !impl->Start())
             return nullptr;
         if (!impl->Send(absolute, boxWidth, boxHeight)) {

@@ -269,9 +269,10 @@ bool AlbumRun::StartNextPicture()
             window.AppendLog("Unable to load file " + record->fileName);
             picture->processedOk = false;
             window.StepProgress();
-            // Each load waits one time limit at most; between pictures that could not be loaded
-            // the window takes its events, so a row of pictures that each hang a decoder never
-            // freezes it for longer than that.
+            // Each of a picture's kLoadAttempts loads waits one time limit at most, and a file that
+            // overran it is refused at once on the next; between pictures that could not be loaded
+            // the window takes its events, so a row of pictures that each hang a decoder freezes
+            // it for one time limit at a time, not for the whole row.
             const std::shared_ptr<bool> exists = alive;
             window.ProcessMessages();
             if (!*exists)

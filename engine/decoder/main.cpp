@@ -288,6 +288,7 @@ int main(int argc, char **argv)
                                                                 : nullptr;
         std::string captions;
         Reply reply = Prepare(bitmap, buffer, captions);
+        reply.serial = header.serial;
         if (reply.loaded) {
             reply.fullWidth = fullWidth;
             reply.fullHeight = fullHeight;

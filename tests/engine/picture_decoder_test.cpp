@@ -55,9 +55,18 @@ protected:
     // byte (the file exists a moment before that).
     static bool Seen(const std::string &request, std::chrono::milliseconds wait = std::chrono::seconds(10))
     {
+        return Marked(request + ".seen", wait);
+    }
+
+    // Whether the fake decoder has sent every answer to a request for that file (or closed its
+    // socket on it), within 10 s.
+    static bool Answered(const std::string &request) { return Marked(request + ".answered"); }
+
+    static bool Marked(const std::string &marker, std::chrono::milliseconds wait = std::chrono::seconds(10))
+    {
         const auto until = std::chrono::steady_clock::now() + wait;
         std::error_code error;
-        while (std::filesystem::file_size(request + ".seen", error) == 0 || error) {
+        while (std::filesystem::file_size(marker, error) == 0 || error) {
             if (std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -545,6 +554,115 @@ TEST_F(Decoder, StartsWithTheDescriptorsOfItsProtocolAndNoOthers)
         }
     }
     close(stray);
+}
+
+} // namespace
+
+namespace {
+
+// The fake decoder's 2 x 1 picture as its bytes (B, G, R of each pixel); empty for none.
+std::string Pixels(FIBITMAP *bitmap)
+{
+    std::string bytes;
+    for (unsigned x = 0; bitmap && x < FreeImage_GetWidth(bitmap); ++x) {
+        RGBQUAD c{};
+        FreeImage_GetPixelColor(bitmap, x, 0, &c);
+        bytes += {static_cast<char>(c.rgbBlue), static_cast<char>(c.rgbGreen), static_cast<char>(c.rgbRed)};
+    }
+    return bytes;
+}
+
+const std::string kBlueYellow("\xFF\x00\x00\x00\xFF\xFF", 6);
+const std::string kCyanMagenta("\xFF\xFF\x00\xFF\x00\xFF", 6);
+
+struct Misbehaviour {
+    const char *name;
+    const char *request;
+    bool loads; // its first answer is sound and is taken; the decoder is kept
+};
+
+void PrintTo(const Misbehaviour &misbehaviour, std::ostream *out) { *out << misbehaviour.name; }
+
+class DecoderMisbehaviour : public Decoder, public ::testing::WithParamInterface<Misbehaviour> {};
+
+TEST_P(DecoderMisbehaviour, LeavesNoDescriptorOpenAndTheNextRequestGetsItsOwnPixels)
+{
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER);
+    ExpectFakeLoads(decoder); // a decoder runs before and after
+    const std::size_t before = Descriptors(getpid()).size();
+
+    const std::string request = FakeRequest(GetParam().request);
+    WriteFile(request, kBlueYellow);
+    const Bitmap first(decoder.Load(request.c_str()));
+    EXPECT_EQ(Pixels(first.get()), GetParam().loads ? kBlueYellow : "");
+    if (GetParam().loads) { // the decoder is kept: whatever more it sends is waiting by now
+        ASSERT_TRUE(Answered(request));
+    }
+
+    const std::string next = FakeRequest("valid");
+    WriteFile(next, kCyanMagenta);
+    const Bitmap second(decoder.Load(next.c_str()));
+    EXPECT_EQ(Pixels(second.get()), kCyanMagenta);
+    EXPECT_EQ(Descriptors(getpid()).size(), before);
+}
+
+const Misbehaviour kMisbehaviours[] = {
+    {"TwoDescriptorsInOneReply", "two-fds", false},
+    {"DescriptorsInTwoControlMessages", "fds-in-two-messages", false},
+    {"MoreDescriptorsThanAReplyHasRoomFor", "many-fds", false},
+    {"AnswersOneRequestTwice", "twice", true},
+    {"RepliesWithAnotherRequestsSerial", "wrong-serial", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, DecoderMisbehaviour, ::testing::ValuesIn(kMisbehaviours),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Decoder, ShutdownEndsTheWaitForADecoderThatClosedItsSocketWithoutAVerdict)
+{
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER);
+    const std::string request = FakeRequest("close-socket-once");
+    auto pending = std::async(std::launch::async, [&] { return Bitmap(decoder.Load(request.c_str())); });
+    const ShutdownOnExit guard{decoder};
+    ASSERT_TRUE(Answered(request));
+    // The load finds the socket closed at once and waits up to a second for the decoder to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    decoder.Shutdown();
+    ASSERT_EQ(pending.wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
+    EXPECT_FALSE(pending.get());
+    // Abandoned, not refused: another decoder still tries the file.
+    PictureDecoder other(GALVIZER_FAKE_DECODER);
+    EXPECT_TRUE(Bitmap(other.Load(request.c_str())));
+}
+
+TEST_F(Decoder, WaitsCutShortBySignalsAddUpToTheTimeLimit)
+{
+    // A signal every fraction of a millisecond ends each of the load's waits early.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = [](int) {};
+    ASSERT_EQ(sigaction(SIGUSR1, &ignore, &previous), 0);
+    const std::chrono::milliseconds limit(200 * sanitizers::kTimeScale);
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER, limit);
+    ExpectFakeLoads(decoder);
+    const std::string hang = FakeRequest("hang");
+    std::atomic<bool> done = false;
+    FIBITMAP *bitmap = nullptr;
+    std::thread loader([&] {
+        bitmap = decoder.Load(hang.c_str());
+        done = true;
+    });
+    // Counted whole milliseconds cut short, waits of less than one would never add up.
+    const auto until = std::chrono::steady_clock::now() + 5 * limit;
+    while (!done && std::chrono::steady_clock::now() < until) {
+        pthread_kill(loader.native_handle(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    const bool overran = done;
+    decoder.Shutdown(); // ends the load when the limit was never reached
+    loader.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_TRUE(overran);
+    EXPECT_EQ(bitmap, nullptr);
 }
 
 } // namespace
