@@ -412,7 +412,7 @@ void TfrmMain::ShowFirstPage()
     }
 }
 
-bool TfrmMain::AskToSaveProject(bool closing)
+bool TfrmMain::AskToSaveProject()
 {
     if (!impl->project.IsModified())
         return true;
@@ -424,8 +424,7 @@ bool TfrmMain::AskToSaveProject(bool closing)
         switch (SaveProjectFile()) {
         case SaveResult::Saved:
             return true;
-        case SaveResult::Cancelled:
-            return !closing; // New and Load go on without the file; a closing would lose the project
+        case SaveResult::Cancelled: // the user said to keep the project: going on would lose it
         case SaveResult::Failed:
             return false;
         }
@@ -446,7 +445,7 @@ void TfrmMain::ApplyDefaultSizes()
 void TfrmMain::New1Click()
 {
     TakeOverFocusedEdit();
-    if (!AskToSaveProject(false))
+    if (!AskToSaveProject())
         return;
     pictureList->Clear();
     run->DropDecodedAhead();
@@ -463,7 +462,7 @@ void TfrmMain::New1Click()
 void TfrmMain::Load1Click()
 {
     TakeOverFocusedEdit();
-    if (!AskToSaveProject(false))
+    if (!AskToSaveProject())
         return;
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
     if (file.isEmpty())
@@ -985,7 +984,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!AskToSaveProject(true)) {
+    if (!AskToSaveProject()) {
         event->ignore();
         return;
     }

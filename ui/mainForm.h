@@ -151,8 +151,8 @@ private:
     // would, before the project is saved, replaced or run.
     void TakeOverFocusedEdit();
     // Asks whether to save a modified project first; false when the user cancelled. A Yes saves:
-    // a failed save answers false, and so does a cancelled Save As when the window is closing.
-    bool AskToSaveProject(bool closing);
+    // a failed save answers false, and so does a cancelled Save As.
+    bool AskToSaveProject();
     // Save: to the project's file, through the Save As dialog when it has none.
     SaveResult SaveProjectFile();
     SaveResult SaveProjectFileAs();
