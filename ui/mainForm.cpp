@@ -580,30 +580,9 @@ void TfrmMain::tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild)
     allowAsChild = item.Folder() || ReadableByName(S(item.NameParseAddress()));
 }
 
-void TfrmMain::tvPicFolderChange()
-{
-    impl->folderChanged = true;
-    // A picture of the project's own folder selected to preview it, or that folder itself, is
-    // no choice of another folder: the project's pictures, ticks and captions stay.
-    if (SelectionInProjectFolder())
-        return;
-    run->DropDecodedAhead();
-    impl->project.ClearPictures();
-    pictureList->Clear();
-}
-
-bool TfrmMain::SelectionInProjectFolder() const
-{
-    const std::string project = impl->project.GetInputFolder(false);
-    QModelIndex node = tvPicFolder->GetFirstSelected();
-    TNamespace item;
-    if (project.empty() || !tvPicFolder->ValidateNamespace(node, item))
-        return false;
-    if (!item.Folder() && !tvPicFolder->ValidateNamespace(node.parent(), item))
-        return false;
-    const QString folder = item.NameParseAddress();
-    return !folder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(Q(project));
-}
+// Looking at a folder is no choice of it yet: page 2 decides, when it scans, whether the
+// project's pictures give way.
+void TfrmMain::tvPicFolderChange() { impl->folderChanged = true; }
 
 void TfrmMain::tvPicFolderClick()
 {
@@ -679,7 +658,14 @@ void TfrmMain::TabSheet2Enter()
         folder = S(chosen);
         if (GetOptions()->AddToHistory(folder))
             PicFolderBox->addItem(chosen);
+        // Only another folder starts the pictures afresh: a look elsewhere and back to the
+        // project's folder keeps their ticks, order and captions.
+        const std::string before = impl->project.GetInputFolder(true);
         impl->project.SetInputFolder(folder);
+        if (impl->project.GetInputFolder(true) != before) {
+            run->DropDecodedAhead();
+            impl->project.ClearPictures();
+        }
     }
 
     ForEachFileInFolder(folder, AddPictureToProject(impl->project));

@@ -167,8 +167,6 @@ private:
     void FillStyleList();
     std::string StylesFolder() const;
     PictureRecordPtr SelectedPicture() const;
-    // The tree's selection is the project's picture folder or a file in it.
-    bool SelectionInProjectFolder() const;
     void SetCaptionControlsEnabled(bool enable);
 
     boost::shared_ptr<TfrmMainImpl> impl;
