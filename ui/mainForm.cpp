@@ -473,6 +473,7 @@ void TfrmMain::Load1Click()
         return;
     }
     pictureList->Clear();
+    impl->outputEdited = false;
     impl->folderChanged = true;
     ShowFirstPage();
 }
@@ -879,7 +880,11 @@ void TfrmMain::OutputOptionsTabEnter()
 {
     const ProjectData &project = impl->project;
     const Options &options = *GetOptions();
-    if (!impl->outputEdited || OutputFolderBox->text().isEmpty()) {
+    // A project that has an output folder writes there again; otherwise one is proposed, unless
+    // the user has typed one. Text set here runs no exit handler: showing it is no edit.
+    if (const std::string own = project.GetOutputFolder(false); !own.empty()) {
+        OutputFolderBox->setText(Q(own));
+    } else if (!impl->outputEdited || OutputFolderBox->text().isEmpty()) {
         const std::string proposal =
             options.GetKeepInSource() ? project.GetInputFolder(true) + "Galvizer"
                                       : options.GetOutputRoot() + PathFileName(project.GetInputFolder(false));
@@ -915,7 +920,15 @@ void TfrmMain::OutputOptionsTabEnter()
     ProgressLabel->setText(QString());
 }
 
-void TfrmMain::OutputFolderBoxChange() { impl->outputEdited = true; }
+void TfrmMain::OutputFolderBoxChange()
+{
+    impl->outputEdited = true;
+    // A name under the home folder ("~/...", or relative) shows in full: that is where Go writes.
+    const QString folder = OutputFolderBox->Folder();
+    if (folder != OutputFolderBox->text())
+        OutputFolderBox->setText(folder);
+    impl->project.SetOutputFolder(S(folder)); // a change only when it differs
+}
 
 void TfrmMain::sizeSpinsChange()
 {

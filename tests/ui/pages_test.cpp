@@ -932,5 +932,58 @@ TEST_F(Pages, ALookAtAnotherFolderAndBackKeepsTheProject)
     }
 }
 
+// Load brings the project's own output folder to page 4, whatever the box held before, and a
+// project without one gets the proposal. Leaving the box unchanged is no change of the project;
+// a folder typed there is the project's at once, run or no run.
+TEST_F(Pages, LoadedProjectShowsItsOwnOutputFolder)
+{
+    const struct {
+        const char *name;
+        std::string output; // in the project file
+        QString shown;
+    } rows[] = {
+        {"its own folder", Path("albums/trip"), QPath("albums/trip")},
+        {"none: the proposal", "", "/root-of-albums/trip"},
+    };
+    QDir(home.path()).mkpath("trip");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            ProjectData project;
+            project.CreateProject(Path("trip"));
+            project.SetOutputFolder(row.output);
+            project.SaveProjectAs(Path("trip.gproj"));
+        }
+        TfrmMain &window = Start({QPath("Pictures")});
+        GetOptions()->SetOutputRoot("/root-of-albums/");
+        window.pgController->setCurrentIndex(3);
+        Retype(window.OutputFolderBox, QPath("albums/real"));
+        Leave(window.OutputFolderBox);
+        ASSERT_TRUE(window.Impl().outputEdited);
+
+        Answer(QMessageBox::No);
+        ChooseFile(QPath("trip.gproj"));
+        window.Load1->trigger();
+        ASSERT_EQ(Project().GetInputFolder(true), Path("trip/"));
+        EXPECT_FALSE(window.Impl().outputEdited);
+        window.pgController->setCurrentIndex(3);
+        EXPECT_EQ(window.OutputFolderBox->text(), row.shown);
+        EXPECT_FALSE(Project().IsModified()) << "showing the folder is no edit";
+
+        Leave(window.OutputFolderBox);
+        EXPECT_EQ(Project().GetOutputFolder(false), row.shown.toStdString());
+        EXPECT_EQ(Project().IsModified(), row.output.empty()) << "the proposal became its folder";
+
+        Project().SetModified(false);
+        Retype(window.OutputFolderBox, QPath("albums/typed"));
+        Leave(window.OutputFolderBox);
+        EXPECT_TRUE(Project().IsModified());
+        window.Save1->trigger();
+        ProjectData saved;
+        ASSERT_TRUE(saved.LoadProject(Path("trip.gproj")));
+        EXPECT_EQ(saved.GetOutputFolder(true), Path("albums/typed/"));
+    }
+}
+
 } // namespace
 } // namespace mainwindow_test
