@@ -47,7 +47,7 @@ public:
     AlbumRun &operator=(const AlbumRun &) = delete;
 
     // Go, or Stop while a run is going. Go is refused, with a message, while pictures of a
-    // stopped run are still being saved.
+    // stopped run are still being saved, and when the output folder box is empty.
     void GoBtnClick();
     // Opens the index page the last run wrote with the desktop's default handler; says why
     // instead when that run wrote none or the page is not there.

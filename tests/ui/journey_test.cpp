@@ -322,5 +322,50 @@ TEST_F(Journey, LoadedProjectWritesToItsOwnFolderAndLeavesAnotherAlbumAlone)
     EXPECT_FALSE(QFile::exists(tripAlbum + "/index_000.html")) << "replaced, as the user agreed";
 }
 
+// Go with an empty box says so and makes nothing; a relative name is taken under the home
+// folder and the box shows it in full. The working folder never receives anything.
+TEST_F(Journey, EmptyOrRelativeOutputFolderNeverWritesToTheWorkingFolder)
+{
+    MakePicture("trip/a.jpg");
+    const struct {
+        const char *name;
+        QString typed;
+        QString album; // empty: Go is refused
+    } rows[] = {
+        {"empty", "", ""},
+        {"blanks", "   ", ""},
+        {"relative name", "relalbum", QPath("relalbum")},
+        {"relative path", "albums/rel", QPath("albums/rel")},
+    };
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    Click(window.pg2NextBtn);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        seen.clear();
+        Retype(window.OutputFolderBox, row.typed);
+        Leave(window.OutputFolderBox);
+        if (row.album.isEmpty()) {
+            const QString caption = window.GoBtn->text();
+            Answer(QMessageBox::Ok);
+            Click(window.GoBtn);
+            EXPECT_EQ(seen, QStringList({"Choose the folder to output your album to."}));
+            EXPECT_FALSE(window.Impl().running);
+            EXPECT_EQ(window.GoBtn->text(), caption);
+            EXPECT_EQ(Page(), 3);
+        } else {
+            EXPECT_EQ(window.OutputFolderBox->text(), row.album);
+            RunAlbum();
+            EXPECT_TRUE(QFile::exists(row.album + "/images/a.jpg"));
+            EXPECT_TRUE(QFile::exists(row.album + "/index.html"));
+            EXPECT_EQ(Project().GetOutputFolder(false), row.album.toStdString());
+            Click(window.Button1);
+        }
+        EXPECT_TRUE(QDir(QPath("work")).isEmpty()) << Files(QPath("work")).join("|").toStdString();
+        EXPECT_FALSE(QFile::exists(QPath("images"))) << "nothing made in the home folder itself";
+    }
+}
+
 } // namespace
 } // namespace mainwindow_test
