@@ -160,6 +160,11 @@ void AlbumRun::GoBtnClick()
         window.ShowInformation("No pictures have been selected to Galvize");
         return;
     }
+    // An empty name would put the album's folders wherever the program was started.
+    if (Trim(window.OutputFolderText()).empty()) {
+        window.ShowInformation("Choose the folder to output your album to.");
+        return;
+    }
 
     window.ClearLog();
     state.usedNames.clear();

@@ -49,8 +49,8 @@ public:
     AlbumRun &operator=(const AlbumRun &) = delete;
 
     // Go, or Stop while a run is going. Go is refused, with a message, while pictures of a
-    // stopped run are still being saved. A Stop within the double-click interval of Go is the
-    // second click of a double click on Go, and is ignored.
+    // stopped run are still being saved, and when the output folder box is empty. A Stop within
+    // the double-click interval of Go is the second click of a double click on Go, and is ignored.
     void GoBtnClick();
     // Opens the index page the last run wrote with the desktop's default handler; says why
     // instead when that run wrote none (yet) or the page is not there.

@@ -414,7 +414,7 @@ void TfrmMain::ShowFirstPage()
     }
 }
 
-bool TfrmMain::AskToSaveProject(bool closing)
+bool TfrmMain::AskToSaveProject()
 {
     if (!impl->project.IsModified())
         return true;
@@ -426,8 +426,7 @@ bool TfrmMain::AskToSaveProject(bool closing)
         switch (SaveProjectFile()) {
         case SaveResult::Saved:
             return true;
-        case SaveResult::Cancelled:
-            return !closing; // New and Load go on without the file; a closing would lose the project
+        case SaveResult::Cancelled: // the user said to keep the project: going on would lose it
         case SaveResult::Failed:
             return false;
         }
@@ -448,7 +447,7 @@ void TfrmMain::ApplyDefaultSizes()
 void TfrmMain::New1Click()
 {
     TakeOverFocusedEdit();
-    if (!AskToSaveProject(false))
+    if (!AskToSaveProject())
         return;
     pictureList->Clear();
     run->DropDecodedAhead();
@@ -465,7 +464,7 @@ void TfrmMain::New1Click()
 void TfrmMain::Load1Click()
 {
     TakeOverFocusedEdit();
-    if (!AskToSaveProject(false))
+    if (!AskToSaveProject())
         return;
     const QString file = ProjectFileDialogs::Execute(*OpenDlg);
     if (file.isEmpty())
@@ -476,6 +475,7 @@ void TfrmMain::Load1Click()
         return;
     }
     pictureList->Clear();
+    impl->outputEdited = false;
     impl->folderChanged = true;
     ShowFirstPage();
 }
@@ -583,30 +583,9 @@ void TfrmMain::tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild)
     allowAsChild = item.Folder() || ReadableByName(S(item.NameParseAddress()));
 }
 
-void TfrmMain::tvPicFolderChange()
-{
-    impl->folderChanged = true;
-    // A picture of the project's own folder selected to preview it, or that folder itself, is
-    // no choice of another folder: the project's pictures, ticks and captions stay.
-    if (SelectionInProjectFolder())
-        return;
-    run->DropDecodedAhead();
-    impl->project.ClearPictures();
-    pictureList->Clear();
-}
-
-bool TfrmMain::SelectionInProjectFolder() const
-{
-    const std::string project = impl->project.GetInputFolder(false);
-    QModelIndex node = tvPicFolder->GetFirstSelected();
-    TNamespace item;
-    if (project.empty() || !tvPicFolder->ValidateNamespace(node, item))
-        return false;
-    if (!item.Folder() && !tvPicFolder->ValidateNamespace(node.parent(), item))
-        return false;
-    const QString folder = item.NameParseAddress();
-    return !folder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(Q(project));
-}
+// Looking at a folder is no choice of it yet: page 2 decides, when it scans, whether the
+// project's pictures give way.
+void TfrmMain::tvPicFolderChange() { impl->folderChanged = true; }
 
 void TfrmMain::tvPicFolderClick()
 {
@@ -682,7 +661,14 @@ void TfrmMain::TabSheet2Enter()
         folder = S(chosen);
         if (GetOptions()->AddToHistory(folder))
             PicFolderBox->addItem(chosen);
+        // Only another folder starts the pictures afresh: a look elsewhere and back to the
+        // project's folder keeps their ticks, order and captions.
+        const std::string before = impl->project.GetInputFolder(true);
         impl->project.SetInputFolder(folder);
+        if (impl->project.GetInputFolder(true) != before) {
+            run->DropDecodedAhead();
+            impl->project.ClearPictures();
+        }
     }
 
     ForEachFileInFolder(folder, AddPictureToProject(impl->project));
@@ -896,7 +882,11 @@ void TfrmMain::OutputOptionsTabEnter()
 {
     const ProjectData &project = impl->project;
     const Options &options = *GetOptions();
-    if (!impl->outputEdited || OutputFolderBox->text().isEmpty()) {
+    // A project that has an output folder writes there again; otherwise one is proposed, unless
+    // the user has typed one. Text set here runs no exit handler: showing it is no edit.
+    if (const std::string own = project.GetOutputFolder(false); !own.empty()) {
+        OutputFolderBox->setText(Q(own));
+    } else if (!impl->outputEdited || OutputFolderBox->text().isEmpty()) {
         const std::string proposal =
             options.GetKeepInSource() ? project.GetInputFolder(true) + "Galvizer"
                                       : options.GetOutputRoot() + PathFileName(project.GetInputFolder(false));
@@ -932,7 +922,15 @@ void TfrmMain::OutputOptionsTabEnter()
     ProgressLabel->setText(QString());
 }
 
-void TfrmMain::OutputFolderBoxChange() { impl->outputEdited = true; }
+void TfrmMain::OutputFolderBoxChange()
+{
+    impl->outputEdited = true;
+    // A name under the home folder ("~/...", or relative) shows in full: that is where Go writes.
+    const QString folder = OutputFolderBox->Folder();
+    if (folder != OutputFolderBox->text())
+        OutputFolderBox->setText(folder);
+    impl->project.SetOutputFolder(S(folder)); // a change only when it differs
+}
 
 void TfrmMain::sizeSpinsChange()
 {
@@ -982,7 +980,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     const bool answered = std::exchange(projectAnswered, false);
     TakeOverFocusedEdit();
     // Asked while a run goes on: Cancel leaves it going as if nothing had happened.
-    if (!answered && !AskToSaveProject(true)) {
+    if (!answered && !AskToSaveProject()) {
         event->ignore();
         return;
     }

@@ -153,8 +153,8 @@ private:
     // would, before the project is saved, replaced or run.
     void TakeOverFocusedEdit();
     // Asks whether to save a modified project first; false when the user cancelled. A Yes saves:
-    // a failed save answers false, and so does a cancelled Save As when the window is closing.
-    bool AskToSaveProject(bool closing);
+    // a failed save answers false, and so does a cancelled Save As.
+    bool AskToSaveProject();
     // Save: to the project's file, through the Save As dialog when it has none.
     SaveResult SaveProjectFile();
     SaveResult SaveProjectFileAs();
@@ -169,8 +169,6 @@ private:
     void FillStyleList();
     std::string StylesFolder() const;
     PictureRecordPtr SelectedPicture() const;
-    // The tree's selection is the project's picture folder or a file in it.
-    bool SelectionInProjectFolder() const;
     void SetCaptionControlsEnabled(bool enable);
 
     boost::shared_ptr<TfrmMainImpl> impl;

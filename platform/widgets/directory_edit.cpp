@@ -20,9 +20,13 @@ QString TDirectoryEdit::Folder() const
 {
     // Blanks around the text are dropped by the settings and the project anyway.
     const QString folder = text().trimmed();
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder))
+        return text();
+    // A desktop program's working folder is nowhere the user looks: a relative name is taken
+    // under the home folder, as a leading "~/" is.
     if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
         return QDir::homePath() + folder.mid(1);
-    return text();
+    return QDir::homePath() + QLatin1Char('/') + folder;
 }
 
 void TDirectoryEdit::Browse()

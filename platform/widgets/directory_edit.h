@@ -14,7 +14,8 @@ public:
     explicit TDirectoryEdit(QWidget *parent = nullptr);
 
     QAction *BrowseAction() const;
-    // The folder the text names: a leading "~/" (or a lone "~") stands for the home folder.
+    // The folder the text names: a leading "~/" (or a lone "~") stands for the home folder, and
+    // a relative name is taken under it. Empty text stays empty.
     QString Folder() const;
 
 public slots:

@@ -152,8 +152,9 @@ TEST(DirectoryEdit, BrowsingPutsTheChosenFolderInTheText)
     EXPECT_EQ(edit.text(), chosen.path());
 }
 
-// A leading "~/" is the home folder, as in a shell; "~" elsewhere is an ordinary character.
-TEST(DirectoryEdit, LeadingTildeNamesTheHomeFolder)
+// A leading "~/" is the home folder, as in a shell, and a relative name is taken under it (not
+// under the working folder); "~" elsewhere is an ordinary character.
+TEST(DirectoryEdit, LeadingTildeAndRelativeNamesAreInTheHomeFolder)
 {
     const QString home = QDir::homePath();
     const struct {
@@ -164,9 +165,12 @@ TEST(DirectoryEdit, LeadingTildeNamesTheHomeFolder)
         {"~", home},
         {"  ~/x ", home + "/x"},
         {"/data/~/x", "/data/~/x"},
-        {"~user/x", "~user/x"},
-        {"Albums~/x", "Albums~/x"},
+        {"~user/x", home + "/~user/x"},
+        {"Albums~/x", home + "/Albums~/x"},
+        {"relalbum", home + "/relalbum"},
+        {" albums/trip ", home + "/albums/trip"},
         {"", ""},
+        {"  ", "  "},
     };
     TDirectoryEdit edit;
     for (const auto &row : rows) {

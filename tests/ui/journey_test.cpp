@@ -382,3 +382,113 @@ TEST_F(Journey, StopRightAfterGoWritesTheIndexOnlyWhenEveryPictureWasInFlight)
 
 } // namespace
 } // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+QStringList Files(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// A project keeps its own output folder: typed on page 4 it is saved without a run, shown again
+// after a restart and Load, and Go writes there, even when another album was made just before;
+// Yes at "Folder already exists" then replaces the project's own album, not the other one.
+TEST_F(Journey, LoadedProjectWritesToItsOwnFolderAndLeavesAnotherAlbumAlone)
+{
+    MakePicture("trip/beach.jpg", Qt::yellow, {64, 48});
+    MakePicture("trip/forest.jpg", Qt::darkGreen, {48, 64});
+    MakePicture("real/x.jpg", Qt::red, {40, 30});
+    const QString tripAlbum = QPath("albums/trip");
+    const QString realAlbum = QPath("albums/real");
+
+    TfrmMain *window = &Start({QPath("trip")});
+    Click(window->pg1NextBtn);
+    Click(window->pg3NextBtn);
+    Retype(window->titleBox, "Trip");
+    Click(window->pg2NextBtn);
+    Retype(window->OutputFolderBox, tripAlbum);
+    Leave(window->OutputFolderBox);
+    ChooseFile(QPath("trip.gproj"));
+    window->SaveAs1->trigger();
+    {
+        ProjectData saved;
+        ASSERT_TRUE(saved.LoadProject(Path("trip.gproj")));
+        EXPECT_EQ(saved.GetOutputFolder(false), tripAlbum.toStdString()) << "saved before any run";
+    }
+    RunAlbum();
+    ASSERT_TRUE(QFile::exists(tripAlbum + "/index.html"));
+
+    // A restart, an album of another folder, then the trip project loaded in the same session.
+    window = &Start({QPath("real")});
+    Click(window->pg1NextBtn);
+    Click(window->pg3NextBtn);
+    Click(window->pg2NextBtn);
+    Retype(window->OutputFolderBox, realAlbum);
+    Leave(window->OutputFolderBox);
+    RunAlbum();
+    const QString realIndex = ReadText(realAlbum + "/index.html");
+    ASSERT_TRUE(realIndex.contains("x.jpg"));
+
+    Answer(QMessageBox::No);
+    ChooseFile(QPath("trip.gproj"));
+    window->Load1->trigger();
+    Click(window->pg1NextBtn);
+    Click(window->pg3NextBtn);
+    Click(window->pg2NextBtn);
+    EXPECT_EQ(window->OutputFolderBox->text(), tripAlbum);
+    Answer(QMessageBox::Yes); // "Folder already exists. Overwrite existing files in the folder?"
+    RunAlbum();
+    EXPECT_EQ(seen.value(1), "Folder already exists. Overwrite existing files in the folder?");
+    EXPECT_EQ(Project().GetOutputFolder(false), tripAlbum.toStdString());
+    EXPECT_EQ(ReadText(realAlbum + "/index.html"), realIndex);
+    EXPECT_EQ(Files(realAlbum + "/images"), QStringList({"x.jpg"}));
+    EXPECT_EQ(Files(tripAlbum + "/images"), QStringList({"beach.jpg", "forest.jpg"}));
+    EXPECT_TRUE(ReadText(tripAlbum + "/index.html").contains("Trip"));
+    EXPECT_FALSE(QFile::exists(tripAlbum + "/index_000.html")) << "replaced, as the user agreed";
+}
+
+// Go with an empty box says so and makes nothing; a relative name is taken under the home
+// folder and the box shows it in full. The working folder never receives anything.
+TEST_F(Journey, EmptyOrRelativeOutputFolderNeverWritesToTheWorkingFolder)
+{
+    MakePicture("trip/a.jpg");
+    const struct {
+        const char *name;
+        QString typed;
+        QString album; // empty: Go is refused
+    } rows[] = {
+        {"empty", "", ""},
+        {"blanks", "   ", ""},
+        {"relative name", "relalbum", QPath("relalbum")},
+        {"relative path", "albums/rel", QPath("albums/rel")},
+    };
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    Click(window.pg3NextBtn);
+    Click(window.pg2NextBtn);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        seen.clear();
+        Retype(window.OutputFolderBox, row.typed);
+        Leave(window.OutputFolderBox);
+        if (row.album.isEmpty()) {
+            const QString caption = window.GoBtn->text();
+            Answer(QMessageBox::Ok);
+            Click(window.GoBtn);
+            EXPECT_EQ(seen, QStringList({"Choose the folder to output your album to."}));
+            EXPECT_FALSE(window.Impl().running);
+            EXPECT_EQ(window.GoBtn->text(), caption);
+            EXPECT_EQ(Page(), 3);
+        } else {
+            EXPECT_EQ(window.OutputFolderBox->text(), row.album);
+            RunAlbum();
+            EXPECT_TRUE(QFile::exists(row.album + "/images/a.jpg"));
+            EXPECT_TRUE(QFile::exists(row.album + "/index.html"));
+            EXPECT_EQ(Project().GetOutputFolder(false), row.album.toStdString());
+            Click(window.Button1);
+        }
+        EXPECT_TRUE(QDir(QPath("work")).isEmpty()) << Files(QPath("work")).join("|").toStdString();
+        EXPECT_FALSE(QFile::exists(QPath("images"))) << "nothing made in the home folder itself";
+    }
+}
+
+} // namespace
+} // namespace mainwindow_test

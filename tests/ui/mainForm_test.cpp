@@ -248,20 +248,50 @@ TEST_F(Frame, NewAnsweredNoStartsOverInTheStartFolder)
     EXPECT_EQ(Page(), 0);
 }
 
-TEST_F(Frame, YesOnAProjectWithoutFileOpensSaveAs)
+// Yes on a project without a file opens Save As; cancelling it keeps the project the user just
+// said to keep: New and Load go no further (Load opens no file dialog of its own).
+TEST_F(Frame, YesThenCancelInSaveAsKeepsTheProject)
 {
-    TfrmMain &window = Start({QPath("Pictures")});
-    Project().SetTitle("Trip");
-    bool saveDialogShown = false;
-    Answer(QMessageBox::Yes);
-    AnswerNext<QFileDialog>([&saveDialogShown](QFileDialog &dialog) {
-        saveDialogShown = dialog.acceptMode() == QFileDialog::AcceptSave;
-        dialog.reject();
-    });
-    window.New1->trigger();
-    EXPECT_TRUE(saveDialogShown);
-    // A cancelled Save As does not stop New.
-    EXPECT_EQ(Project().GetTitle(), "");
+    MakePicture("trip/a.jpg");
+    const struct {
+        const char *name;
+        QAction *(*entry)(TfrmMain &);
+    } rows[] = {
+        {"New", [](TfrmMain &w) { return w.New1; }},
+        {"Load", [](TfrmMain &w) { return w.Load1; }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = Start({QPath("trip")});
+        GetOptions()->SetStartupFolder(Path("Pictures"));
+        Click(window.pg1NextBtn);
+        Project().SetTitle("Trip");
+        QList<QFileDialog::AcceptMode> dialogs;
+        const auto rowDone = std::make_shared<bool>(false);
+        Answer(QMessageBox::Yes);
+        // Every file dialog of this row is seen and cancelled.
+        PollUntil([&dialogs, rowDone] {
+            if (*rowDone)
+                return true;
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                dialogs << dialog->acceptMode();
+                dialog->reject();
+            }
+            return false;
+        });
+        row.entry(window)->trigger();
+        QTest::qWait(20);
+        *rowDone = true;
+        EXPECT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
+        EXPECT_EQ(dialogs, QList<QFileDialog::AcceptMode>({QFileDialog::AcceptSave}));
+        EXPECT_EQ(Project().GetTitle(), "Trip");
+        EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+        EXPECT_EQ(Listed(), std::vector<std::string>({"a.jpg"}));
+        EXPECT_TRUE(Project().IsModified());
+        EXPECT_EQ(Page(), 1);
+        seen.clear();
+        Project().SetModified(false); // the window closes without a question
+    }
 }
 
 TEST_F(Frame, ProjectMenusFollowTheRun)

@@ -121,17 +121,16 @@ TEST_F(Pages, PreviewClickInTheProjectFolderKeepsThePictures)
     EXPECT_EQ(Ticks(), std::vector<bool>({true, false}));
     EXPECT_EQ(Project().GetPicture(0)->captions[mdCustom], "Sand");
 
-    // A picture of another folder is a choice of that folder: a fresh list.
+    // A picture of another folder is a choice of that folder once page 2 scans it: a fresh list.
     Click(window.pg3PrevBtn);
     clickOn("other/c.jpg");
-    EXPECT_EQ(Project().GetPictureCount(), 0u);
-    EXPECT_EQ(window.pictureList->Count(), 0);
+    EXPECT_EQ(Project().GetPictureCount(), 2u) << "only looked at so far";
     Click(window.pg1NextBtn);
     EXPECT_EQ(Project().GetInputFolder(true), Path("other/"));
     EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg"}));
 }
 
-TEST_F(Pages, RecentFolderEmptiesTheProjectAndMovesToTheFront)
+TEST_F(Pages, RecentFolderReplacesThePicturesAndMovesToTheFront)
 {
     MakePicture("one/a.jpg");
     MakePicture("two/b.jpg");
@@ -150,10 +149,10 @@ TEST_F(Pages, RecentFolderEmptiesTheProjectAndMovesToTheFront)
     EXPECT_EQ(window.PicFolderBox->currentIndex(), -1);
     EXPECT_EQ(Project().GetPictureCount(), 1u) << "showing page 1 again keeps the pictures";
     Pick(window.PicFolderBox, QPath("two"));
-    EXPECT_EQ(Project().GetPictureCount(), 0u);
     EXPECT_EQ(GetOptions()->GetLastFolder(), Path("two/"));
     Click(window.pg1NextBtn);
     EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg"}));
+    EXPECT_EQ(Project().GetPictureCount(), 1u) << "the pictures of one are gone";
     EXPECT_EQ(window.PicFolderBox->count(), 2) << "a folder already in the history is not added again";
 }
 
@@ -874,6 +873,129 @@ TEST_F(Pages, EveryProjectActionTakesOverTheBoxBeingEdited)
     window.GoBtn->click();
     EXPECT_TRUE(window.Impl().outputEdited);
     EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Impl().running; }, 20000));
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// A loaded project with a picture unticked, the order changed and a caption: looking at another
+// folder (by a click in the tree, or Down in the recent folders) and coming back changes nothing,
+// not even the modified flag; a real change of folder lists that folder's pictures.
+TEST_F(Pages, ALookAtAnotherFolderAndBackKeepsTheProject)
+{
+    MakePicture("trip/a.jpg");
+    MakePicture("trip/b.jpg");
+    MakePicture("trip/c.jpg");
+    MakePicture("other/x.jpg");
+    {
+        TfrmMain &window = Start({QPath("trip")});
+        Click(window.pg1NextBtn);
+        Click(window.SortDescending);
+        ClickTick(IndexOf("b.jpg"));
+        ClickItem(IndexOf("a.jpg"));
+        QTest::keyClicks(window.meDescription, "Sand");
+        ChooseFile(QPath("trip.gproj"));
+        window.SaveAs1->trigger();
+        ASSERT_FALSE(Project().IsModified());
+    }
+    SaveSettings([this](Options &options) { options.AddToHistory(Path("other")); });
+    const auto clickOn = [this](const QString &relative) {
+        ASSERT_TRUE(window->tvPicFolder->BrowseTo(QPath(relative), false, false, true, true));
+        QCoreApplication::processEvents();
+        const QRect rect = window->tvPicFolder->visualRect(window->tvPicFolder->GetFirstSelected());
+        QTest::mouseClick(window->tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    const struct {
+        const char *name;
+        std::function<void()> look;
+    } rows[] = {
+        {"tree", [&] { clickOn("other"); }},
+        {"recent folders",
+         [this] {
+             window->PicFolderBox->setFocus();
+             QTest::keyClick(window->PicFolderBox, Qt::Key_Down);
+             EXPECT_EQ(window->PicFolderBox->currentText(), QPath("other/"));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = Start({QPath("trip.gproj")});
+        ASSERT_EQ(Page(), 0);
+        row.look();
+        EXPECT_TRUE(window.Impl().folderChanged);
+        clickOn("trip");
+        Click(window.pg1NextBtn);
+        EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg", "b.jpg", "a.jpg"}));
+        EXPECT_EQ(Ticks(), std::vector<bool>({true, false, true}));
+        EXPECT_EQ(Project().GetPicture(2)->captionType, mdCustom);
+        EXPECT_EQ(Project().GetPicture(2)->captions[mdCustom], "Sand");
+        EXPECT_FALSE(Project().IsModified()) << "the project is as loaded";
+
+        // A real change of folder: page 2 lists that folder's pictures alone.
+        Click(window.pg3PrevBtn);
+        row.look();
+        Click(window.pg1NextBtn);
+        EXPECT_EQ(Project().GetInputFolder(true), Path("other/"));
+        EXPECT_EQ(Listed(), std::vector<std::string>({"x.jpg"}));
+        EXPECT_TRUE(Project().IsModified());
+        Project().SetModified(false); // the window closes without a question
+    }
+}
+
+// Load brings the project's own output folder to page 4, whatever the box held before, and a
+// project without one gets the proposal. Leaving the box unchanged is no change of the project;
+// a folder typed there is the project's at once, run or no run.
+TEST_F(Pages, LoadedProjectShowsItsOwnOutputFolder)
+{
+    const struct {
+        const char *name;
+        std::string output; // in the project file
+        QString shown;
+    } rows[] = {
+        {"its own folder", Path("albums/trip"), QPath("albums/trip")},
+        {"none: the proposal", "", "/root-of-albums/trip"},
+    };
+    QDir(home.path()).mkpath("trip");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            ProjectData project;
+            project.CreateProject(Path("trip"));
+            project.SetOutputFolder(row.output);
+            project.SaveProjectAs(Path("trip.gproj"));
+        }
+        TfrmMain &window = Start({QPath("Pictures")});
+        GetOptions()->SetOutputRoot("/root-of-albums/");
+        window.pgController->setCurrentIndex(3);
+        Retype(window.OutputFolderBox, QPath("albums/real"));
+        Leave(window.OutputFolderBox);
+        ASSERT_TRUE(window.Impl().outputEdited);
+
+        Answer(QMessageBox::No);
+        ChooseFile(QPath("trip.gproj"));
+        window.Load1->trigger();
+        ASSERT_EQ(Project().GetInputFolder(true), Path("trip/"));
+        EXPECT_FALSE(window.Impl().outputEdited);
+        window.pgController->setCurrentIndex(3);
+        EXPECT_EQ(window.OutputFolderBox->text(), row.shown);
+        EXPECT_FALSE(Project().IsModified()) << "showing the folder is no edit";
+
+        Leave(window.OutputFolderBox);
+        EXPECT_EQ(Project().GetOutputFolder(false), row.shown.toStdString());
+        EXPECT_EQ(Project().IsModified(), row.output.empty()) << "the proposal became its folder";
+
+        Project().SetModified(false);
+        Retype(window.OutputFolderBox, QPath("albums/typed"));
+        Leave(window.OutputFolderBox);
+        EXPECT_TRUE(Project().IsModified());
+        window.Save1->trigger();
+        ProjectData saved;
+        ASSERT_TRUE(saved.LoadProject(Path("trip.gproj")));
+        EXPECT_EQ(saved.GetOutputFolder(true), Path("albums/typed/"));
+    }
 }
 
 } // namespace
