@@ -171,6 +171,7 @@ void AlbumRun::GoBtnClick()
     state.indexName = kIndexName;
     indexWritten = false;
     leftUndone = false;
+    handled = 0;
     folderProblem.clear();
     runPictures = std::move(pictures);
     state.running = true;
@@ -237,7 +238,7 @@ void AlbumRun::GoBtnClick()
 
 void AlbumRun::Stop()
 {
-    leftUndone = window.ProgressPosition() + InFlight() < window.ProgressMaximum();
+    leftUndone = handled + InFlight() < static_cast<int>(runPictures.size());
     state.running = false;
     state.stopRequested = true;
     DropDecodedAhead();
@@ -273,7 +274,7 @@ bool AlbumRun::StartNextPicture()
         if (!record->srcDib) {
             window.AppendLog("Unable to load file " + record->fileName);
             picture->processedOk = false;
-            window.StepProgress();
+            CountHandled();
             // Each of a picture's kLoadAttempts loads waits one time limit at most, and a file that
             // overran it is refused at once on the next; between pictures that could not be loaded
             // the window takes its events, so a row of pictures that each hang a decoder freezes
@@ -315,9 +316,9 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
     const PictureRecordPtr picture = entry->second.picture;
     {
         SectionLock lock(state.outputLock);
-        window.StepProgress();
-        window.SetProgressCaption("Processing " + std::to_string(window.ProgressPosition()) + " of "
-                                  + std::to_string(window.ProgressMaximum()));
+        CountHandled();
+        window.SetProgressCaption("Processing " + std::to_string(handled) + " of "
+                                  + std::to_string(runPictures.size()));
         const std::shared_ptr<bool> exists = alive;
         window.ProcessMessages();
         if (!*exists) // the owner destroyed the run meanwhile: its result is dropped
@@ -346,9 +347,15 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
     const bool started = StartNextPicture();
     if (!*exists)
         return;
-    if (!started && window.ProgressPosition() == window.ProgressMaximum())
+    if (!started && handled == static_cast<int>(runPictures.size()))
         EndRun();
     CloseWhenDone();
+}
+
+void AlbumRun::CountHandled()
+{
+    ++handled;
+    window.StepProgress();
 }
 
 void AlbumRun::CloseWhenDone()

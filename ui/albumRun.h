@@ -90,6 +90,8 @@ private:
     };
 
     void Stop();
+    // One more of the run's pictures is done with, saved or not: the progress bar steps.
+    void CountHandled();
     // Calls `closeAgain` from the event loop once nothing of the run is left going.
     void CloseWhenDone();
     // Why View finds no index page of the last run; empty when it has no reason to give.
@@ -124,6 +126,9 @@ private:
     } atGo;
     bool indexWritten = false; // the last run wrote its index page
     bool leftUndone = false;   // Stop came before every selected picture had been started
+    // Pictures of the last run handled so far. The run ends by this count, not by the progress
+    // bar, which entering page 4 after a Stop sets back to 0.
+    int handled = 0;
     std::string folderProblem; // the output folder could not take the last run's album
     std::uint64_t goTick = 0;  // when Go was last handled
     std::function<void()> closeAgain;
