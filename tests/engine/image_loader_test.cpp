@@ -351,7 +351,6 @@ std::string BmpFile(const BmpPicture &p, std::uint32_t headerBytes)
     PutLittle(info, static_cast<std::uint32_t>(p.palette.size() / 4), 4);
     PutLittle(info, 0, 4);
     const std::string profile = "a colour profile";
-    std::uint32_t before = 14 + headerBytes; // where the pixels start
     if (headerBytes == 40) {
         if (p.compression == 3)
             for (int i = 0; i < 3; ++i)
@@ -368,7 +367,7 @@ std::string BmpFile(const BmpPicture &p, std::uint32_t headerBytes)
             PutLittle(info, 0, 4);
         }
     }
-    before = static_cast<std::uint32_t>(14 + info.size() + p.palette.size());
+    const auto before = static_cast<std::uint32_t>(14 + info.size() + p.palette.size()); // the pixels' offset
     std::string file = "BM";
     PutLittle(file, static_cast<std::uint32_t>(before + p.bits.size()), 4);
     PutLittle(file, 0, 4);
