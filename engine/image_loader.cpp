@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +54,18 @@ public:
     // Skips `size` bytes.
     void Skip(std::size_t size) { position_ += static_cast<off_t>(size); }
 
+    // The file's size in bytes; -1 when it cannot be told.
+    off_t Size() const
+    {
+        if (copy_)
+            return static_cast<off_t>(copy_->size());
+        struct stat info {};
+        return ::fstat(file_.Descriptor(), &info) == 0 ? info.st_size : -1;
+    }
+
+    // From here on every read answers from `contents`, a copy of the file made in memory.
+    void ReadFrom(std::string contents) { copy_ = std::move(contents); }
+
     // The next byte, or -1 at the end of the file.
     int Next()
     {
@@ -64,7 +78,12 @@ private:
     {
         std::size_t got = 0;
         auto *bytes = static_cast<unsigned char *>(buffer);
-        while (got < size && position_ >= 0) {
+        if (copy_ && position_ >= 0 && static_cast<std::size_t>(position_) < copy_->size()) {
+            got = std::min(size, copy_->size() - static_cast<std::size_t>(position_));
+            std::memcpy(bytes, copy_->data() + position_, got);
+            position_ += static_cast<off_t>(got);
+        }
+        while (!copy_ && got < size && position_ >= 0) {
             const ssize_t n = ::pread(file_.Descriptor(), bytes + got, size - got, position_);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -94,10 +113,9 @@ private:
         if (origin == SEEK_CUR) {
             base = file->position_;
         } else if (origin == SEEK_END) {
-            struct stat info {};
-            if (::fstat(file->file_.Descriptor(), &info) != 0)
+            base = file->Size();
+            if (base < 0)
                 return -1;
-            base = info.st_size;
         } else if (origin != SEEK_SET) {
             return -1;
         }
@@ -113,6 +131,7 @@ private:
     }
 
     RegularFile file_;
+    std::optional<std::string> copy_;
     off_t position_ = 0;
     FreeImageIO io_{ReadProc, nullptr, SeekProc, TellProc};
 };
@@ -160,6 +179,204 @@ bool GifWithinLimits(PictureFile &file)
             file.Skip(static_cast<std::size_t>(size));
         if (size < 0)
             return false;
+    }
+}
+
+std::uint32_t ReadLe32(const unsigned char *bytes)
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+void PutLe32(std::string &bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// What a BMP's file header and info header span before the palette, and the most the palette
+// can take: enough of a file to lay out its head again.
+constexpr std::size_t kBmpFileHeaderBytes = 14;
+constexpr std::size_t kBmpStartBytes = kBmpFileHeaderBytes + 124 + 256 * 4;
+
+// A BMP with the 108-byte (V4) or 124-byte (V5) info header, which this build of the library
+// refuses, laid out again for the 40-byte header it reads.
+struct BasicBmp {
+    std::string head;             // file header, 40-byte info header, bit-field masks, palette
+    std::uint32_t pixelsAt = 0;   // where the pixel data starts in the file
+    std::uint64_t pixelBytes = 0; // how much of it follows the head
+    bool alpha = false;           // the bit-field masks hold an alpha channel
+};
+
+// The layout for a BMP whose first bytes (kBmpStartBytes of them, or all of a shorter file) are
+// `start` and whose size is `fileBytes`. The masks are kept (the red, green and blue ones after
+// the header, as the 40-byte header has them); colour space, gamma and profile are dropped;
+// everything from the pixel data on is copied, up to what the picture can use. Nothing when the
+// file has another header, is beyond the picture limits or has an offset outside the file.
+std::optional<BasicBmp> BasicBmpLayout(const std::string &start, std::uint64_t fileBytes)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(start.data());
+    if (start.size() < kBmpFileHeaderBytes + 4 || bytes[0] != 'B' || bytes[1] != 'M')
+        return std::nullopt;
+    const std::uint32_t headerBytes = ReadLe32(bytes + 14);
+    if ((headerBytes != 108 && headerBytes != 124) || start.size() < kBmpFileHeaderBytes + headerBytes)
+        return std::nullopt;
+    const auto width = static_cast<std::int32_t>(ReadLe32(bytes + 18));
+    const auto height = static_cast<std::int32_t>(ReadLe32(bytes + 22)); // below 0: top down
+    const unsigned bpp = ReadLe16(bytes + 28);
+    std::uint32_t compression = ReadLe32(bytes + 30);
+    const std::uint32_t colours = ReadLe32(bytes + 46);
+    const std::uint64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    if (width <= 0 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        || !WithinLimits(static_cast<unsigned long long>(width), rows, bpp))
+        return std::nullopt;
+
+    BasicBmp layout;
+    std::uint64_t mostPixelBytes = BitsBytes(static_cast<unsigned long long>(width), rows, bpp);
+    enum : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+    // A run-length code takes at most two bytes a pixel, and each row ends in two more.
+    if (compression == kRle8 || compression == kRle4)
+        mostPixelBytes = 2ULL * (static_cast<std::uint64_t>(width) + 1) * rows + 2;
+    else if (compression == kAlphaBitFields)
+        compression = kBitFields; // the alpha mask has no place after the 40-byte header
+    else if (compression != kRgb && compression != kBitFields)
+        return std::nullopt;
+    const bool bitFields = compression == kBitFields;
+    layout.alpha = bitFields && ReadLe32(bytes + 66) != 0;
+
+    const std::uint64_t paletteColours = bpp > 8 ? 0 : colours == 0 ? 1U << bpp : colours;
+    const std::uint64_t paletteAt = kBmpFileHeaderBytes + headerBytes;
+    const std::uint64_t paletteEnd = paletteAt + 4 * paletteColours;
+    layout.pixelsAt = ReadLe32(bytes + 10);
+    if (paletteColours > 256 || paletteEnd > start.size() || layout.pixelsAt < paletteEnd
+        || layout.pixelsAt > fileBytes)
+        return std::nullopt;
+    layout.pixelBytes = std::min(fileBytes - layout.pixelsAt, mostPixelBytes);
+
+    std::string &head = layout.head;
+    head.assign(start, 0, kBmpFileHeaderBytes + 40); // width to colours used are kept as they are
+    PutLe32(head, 14, 40);
+    PutLe32(head, 30, compression);
+    if (bpp > 8) { // a palette there only helps to reduce colours: it is left out
+        PutLe32(head, 46, 0);
+        PutLe32(head, 50, 0);
+    }
+    if (bitFields)
+        head.append(start, kBmpFileHeaderBytes + 40, 12); // red, green and blue masks
+    head.append(start, paletteAt, paletteEnd - paletteAt);
+    PutLe32(head, 10, static_cast<std::uint32_t>(head.size()));
+    PutLe32(head, 2,
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(head.size() + layout.pixelBytes, UINT32_MAX)));
+    return layout;
+}
+
+// For a BMP with the 108- or 124-byte header: `file` reads from then on from a copy in memory
+// with the 40-byte header, and the answer is its layout. Nothing, and `file` unchanged, for any
+// other file.
+std::optional<BasicBmp> ReadThroughBasicBmpHeader(PictureFile &file)
+{
+    const off_t size = file.Size();
+    if (size < 0)
+        return std::nullopt;
+    std::string start(std::min<std::uint64_t>(kBmpStartBytes, static_cast<std::uint64_t>(size)), '\0');
+    file.ReadAt(0, start.data(), start.size());
+    std::optional<BasicBmp> layout = BasicBmpLayout(start, static_cast<std::uint64_t>(size));
+    if (!layout)
+        return std::nullopt;
+    std::string copy = std::move(layout->head);
+    const std::size_t headBytes = copy.size();
+    copy.resize(headBytes + layout->pixelBytes);
+    file.ReadAt(layout->pixelsAt, copy.data() + headBytes, layout->pixelBytes);
+    file.ReadFrom(std::move(copy));
+    return layout;
+}
+
+// A 32-bit BMP's fourth byte is alpha when the masks of its header say so. The older headers
+// cannot say so; there it counts as alpha unless it is 0 everywhere, which is what writers put in
+// the padding byte of a 32-bit picture without alpha.
+bool BmpHasAlpha(FIBITMAP *bitmap, const std::optional<BasicBmp> &layout)
+{
+    if (layout)
+        return layout->alpha;
+    const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE *row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x)
+            if (row[4 * x + FI_RGBA_ALPHA] != 0)
+                return true;
+    }
+    return false;
+}
+
+void MakeOpaque(FIBITMAP *bitmap)
+{
+    const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+    for (unsigned y = 0; y < height; ++y) {
+        BYTE *row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x)
+            row[4 * x + FI_RGBA_ALPHA] = 0xFF;
+    }
+    FreeImage_SetTransparent(bitmap, FALSE);
+}
+
+// Reads a file forward a block at a time: the scan count below reads a whole JPEG.
+class ForwardReader {
+public:
+    explicit ForwardReader(PictureFile &file) : file(file), size(std::max<off_t>(file.Size(), 0)) {}
+
+    // The next byte, or -1 at the end of the file.
+    int Next()
+    {
+        if (next >= size)
+            return -1;
+        if (next < start || next >= start + filled) {
+            start = next;
+            filled = static_cast<off_t>(std::min<std::uint64_t>(block.size(), size - start));
+            file.ReadAt(start, block.data(), static_cast<std::size_t>(filled));
+        }
+        return block[static_cast<std::size_t>(next++ - start)];
+    }
+
+    void Skip(off_t bytes) { next += bytes; }
+
+private:
+    PictureFile &file;
+    const off_t size;
+    off_t next = 0, start = 0, filled = 0;
+    std::array<unsigned char, 64 * 1024> block{};
+};
+
+// More scans than any encoder writes: libjpeg's progressive script has 10 for a colour picture and
+// 6 for each component of others (24 for CMYK), a baseline picture has one per component at most.
+// Each scan of a progressive picture has the library visit every block of the whole picture, even
+// when it decodes at a reduced scale, so a few bytes per scan over a picture that claims a large
+// size would hold the decoder for many seconds.
+constexpr unsigned kMaxJpegScans = 100;
+
+// Whether the JPEG has at most kMaxJpegScans scans (start-of-scan markers) before its end (EOI)
+// or the end of the file. Marker segments are skipped by their lengths; entropy-coded data is
+// passed over up to the next 0xFF that is not a stuffed 0x00, a restart marker or fill.
+bool JpegScansWithinLimit(PictureFile &file)
+{
+    ForwardReader in(file);
+    unsigned scans = 0;
+    for (;;) {
+        int byte = in.Next();
+        while (byte >= 0 && byte != 0xFF)
+            byte = in.Next();
+        int marker = in.Next();
+        while (marker == 0xFF)
+            marker = in.Next();
+        if (marker < 0 || marker == 0xD9) // the end of the file or of the picture
+            return true;
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // no length follows
+        const int high = in.Next(), low = in.Next();
+        const int length = (high << 8) | low;
+        if (low < 0 || length < 2) // the library judges a segment that short itself
+            return true;
+        if (marker == 0xDA && ++scans > kMaxJpegScans)
+            return false;
+        in.Skip(length - 2);
     }
 }
 
@@ -319,15 +536,22 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
             return nullptr;
     }
+    if (!PictureLibrary::IsAcceptedFormat(format) || (format == FIF_JPEG && !JpegScansWithinLimit(file)))
+        return nullptr;
     unsigned storedWidth = 0, storedHeight = 0;
-    if (!PictureLibrary::IsAcceptedFormat(format)
-        || !HeaderWithinLimits(format, file, storedWidth, storedHeight))
+    bool withinLimits = HeaderWithinLimits(format, file, storedWidth, storedHeight);
+    std::optional<BasicBmp> basicBmp;
+    if (!withinLimits && format == FIF_BMP && (basicBmp = ReadThroughBasicBmpHeader(file)))
+        withinLimits = HeaderWithinLimits(format, file, storedWidth, storedHeight);
+    if (!withinLimits)
         return nullptr;
     const int flags =
         format == FIF_JPEG ? JpegPreviewFlags(storedWidth, storedHeight, boxWidth, boxHeight) : 0;
     BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
         return nullptr;
+    if (format == FIF_BMP && FreeImage_GetBPP(loaded.get()) == 32 && !BmpHasAlpha(loaded.get(), basicBmp))
+        MakeOpaque(loaded.get());
     FIBITMAP *standard = ConvertTo8BitsPerChannel(loaded.get());
     if (standard != loaded.get())
         loaded.reset(standard); // the wide original is freed before the turn needs room

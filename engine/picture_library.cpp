@@ -209,3 +209,24 @@ std::string PictureLibrary::ToUtf8(const std::string &bytes)
         AppendUtf8(text, Windows1252Character(static_cast<unsigned char>(c)));
     return text;
 }
+
+FIBITMAP *PictureLibrary::ConvertTo24BitsOnWhite(FIBITMAP *bitmap)
+{
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+    const unsigned bpp = FreeImage_GetBPP(bitmap);
+    const bool rgba = type == FIT_BITMAP && bpp == 32;
+    const bool alpha =
+        rgba || type == FIT_RGBA16 || (type == FIT_BITMAP && bpp <= 8 && FreeImage_IsTransparent(bitmap));
+    if (!alpha)
+        return FreeImage_ConvertTo24Bits(bitmap);
+    // The library composes 8- and 32-bit pictures only; through 32 bits every palette is taken,
+    // its transparency table as alpha.
+    FIBITMAP *withAlpha = rgba ? bitmap : FreeImage_ConvertTo32Bits(bitmap);
+    if (!withAlpha)
+        return nullptr;
+    RGBQUAD white{0xFF, 0xFF, 0xFF, 0};
+    FIBITMAP *composed = FreeImage_Composite(withAlpha, FALSE, &white, nullptr);
+    if (withAlpha != bitmap)
+        FreeImage_Unload(withAlpha);
+    return composed;
+}

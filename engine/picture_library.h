@@ -66,6 +66,12 @@ public:
     // completely; what held the name before is then left as it was.
     static bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality);
 
+    // The picture as 24-bit colour, for a JPEG or the screen. A picture with alpha (32 bits, or a
+    // palette with a transparency table) is composed onto white: a transparent part comes out
+    // white, a half-transparent one lighter, as a browser shows it on a white page. A new bitmap
+    // with the same metadata, owned by the caller; null when it cannot be made.
+    static FIBITMAP *ConvertTo24BitsOnWhite(FIBITMAP *bitmap);
+
     // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character
     // (ISO-8859-1 but for 0x80-0x9F, where such text holds its quotes and dashes, not controls).
     static std::string ToUtf8(const std::string &bytes);

@@ -78,24 +78,27 @@ bool IsSafeStyleName(const std::string &style)
     return style.find('/') == std::string::npos && style != "." && style != "..";
 }
 
-// The JPEG saver takes 24-bit colour and 8-bit grey only.
+// The JPEG saver takes 24-bit colour and 8-bit grey only; grey with transparent entries is
+// composed onto white first.
 bool JpegCanTake(FIBITMAP *bitmap)
 {
     if (FreeImage_GetImageType(bitmap) != FIT_BITMAP)
         return false;
     const unsigned bpp = FreeImage_GetBPP(bitmap);
-    return bpp == 24 || (bpp == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISBLACK);
+    return bpp == 24
+           || (bpp == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISBLACK
+               && !FreeImage_IsTransparent(bitmap));
 }
 
 FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
 {
     if (FreeImage_GetImageType(bitmap) == FIT_BITMAP || FreeImage_GetImageType(bitmap) == FIT_RGB16
         || FreeImage_GetImageType(bitmap) == FIT_RGBA16)
-        return FreeImage_ConvertTo24Bits(bitmap);
+        return PictureLibrary::ConvertTo24BitsOnWhite(bitmap);
     FIBITMAP *standard = FreeImage_ConvertToStandardType(bitmap, TRUE);
     if (!standard)
         return nullptr;
-    FIBITMAP *converted = FreeImage_ConvertTo24Bits(standard);
+    FIBITMAP *converted = PictureLibrary::ConvertTo24BitsOnWhite(standard);
     FreeImage_Unload(standard);
     return converted;
 }

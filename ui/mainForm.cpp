@@ -152,21 +152,21 @@ private:
 
 } // namespace
 
-// FreeImage keeps its rows bottom up, in BGRA order, which on a little-endian machine is Qt's
-// ARGB32.
+// Shown on white, as the album's outputs are saved. FreeImage keeps its rows bottom up, in BGR
+// order on a little-endian machine: Qt's BGR888.
 QImage ScreenImage(FIBITMAP *picture)
 {
-    FIBITMAP *bgra = FreeImage_ConvertTo32Bits(picture);
-    if (bgra == nullptr)
+    FIBITMAP *bgr = PictureLibrary::ConvertTo24BitsOnWhite(picture);
+    if (bgr == nullptr)
         return {};
-    const int width = static_cast<int>(FreeImage_GetWidth(bgra));
-    const int height = static_cast<int>(FreeImage_GetHeight(bgra));
-    QImage image(width, height, QImage::Format_ARGB32);
+    const int width = static_cast<int>(FreeImage_GetWidth(bgr));
+    const int height = static_cast<int>(FreeImage_GetHeight(bgr));
+    QImage image(width, height, QImage::Format_BGR888);
     if (!image.isNull()) {
         for (int y = 0; y < height; ++y)
-            std::copy_n(FreeImage_GetScanLine(bgra, height - 1 - y), width * 4, image.scanLine(y));
+            std::copy_n(FreeImage_GetScanLine(bgr, height - 1 - y), width * 3, image.scanLine(y));
     }
-    FreeImage_Unload(bgra);
+    FreeImage_Unload(bgr);
     return image;
 }
 

@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -313,6 +315,180 @@ TEST_F(PictureFiles, FormatFromContentsElseFromTheName)
     EXPECT_EQ(LoadImageFile(Write("odd.dat", tga).c_str()), nullptr);
 }
 
+// --- BMPs with the newer info headers ---------------------------------------------------------
+
+// What a BMP holds, whatever its info header.
+struct BmpPicture {
+    std::int32_t width, height; // a height below 0: rows top down
+    std::uint16_t bpp;
+    std::uint32_t compression;          // 0 none, 3 bit fields
+    std::array<std::uint32_t, 4> masks; // red, green, blue, alpha (bit fields)
+    std::string palette;                // blue, green, red, 0 per colour
+    std::string bits;                   // rows padded to 4 bytes
+};
+
+void PutLittle(std::string &out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i, value >>= 8)
+        out += static_cast<char>(value & 0xFF);
+}
+
+// The picture as a BMP with an info header of 40, 108 (V4) or 124 bytes (V5). With 40 bytes the
+// red, green and blue masks follow the header; V4 and V5 keep all four in it and say sRGB; V5
+// says its colours are in an embedded profile, which follows the pixels.
+std::string BmpFile(const BmpPicture &p, std::uint32_t headerBytes)
+{
+    std::string info;
+    PutLittle(info, headerBytes, 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.width), 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.height), 4);
+    PutLittle(info, 1, 2);
+    PutLittle(info, p.bpp, 2);
+    PutLittle(info, p.compression, 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.bits.size()), 4);
+    PutLittle(info, 2835, 4); // 72 dpi
+    PutLittle(info, 2835, 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.palette.size() / 4), 4);
+    PutLittle(info, 0, 4);
+    const std::string profile = "a colour profile";
+    if (headerBytes == 40) {
+        if (p.compression == 3)
+            for (int i = 0; i < 3; ++i)
+                PutLittle(info, p.masks[i], 4);
+    } else {
+        for (const std::uint32_t mask : p.masks)
+            PutLittle(info, mask, 4);
+        info += headerBytes == 124 ? "DEBM" : "BGRs"; // 'MBED' or 'sRGB', stored backwards
+        info += std::string(36 + 12, '\x11');         // colour end points and gammas
+        if (headerBytes == 124) {
+            PutLittle(info, 4, 4); // rendering intent
+            PutLittle(info, static_cast<std::uint32_t>(headerBytes + p.palette.size() + p.bits.size()), 4);
+            PutLittle(info, static_cast<std::uint32_t>(profile.size()), 4);
+            PutLittle(info, 0, 4);
+        }
+    }
+    const auto before = static_cast<std::uint32_t>(14 + info.size() + p.palette.size()); // the pixels' offset
+    std::string file = "BM";
+    PutLittle(file, static_cast<std::uint32_t>(before + p.bits.size()), 4);
+    PutLittle(file, 0, 4);
+    PutLittle(file, before, 4);
+    file += info + p.palette + p.bits;
+    return headerBytes == 124 ? file + profile : file;
+}
+
+// Rows of `rowBytes` bytes numbered from 1 up, padded to 4 bytes.
+std::string Rows(int rows, int rowBytes, std::uint8_t step = 29)
+{
+    std::string bits;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < rowBytes; ++x)
+            bits += static_cast<char>(1 + step * (y * rowBytes + x));
+        bits += std::string((4 - rowBytes % 4) % 4, '\0');
+    }
+    return bits;
+}
+
+const std::array<std::uint32_t, 4> kArgbMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+
+struct NewerBmpCase {
+    const char *name;
+    BmpPicture picture;
+    int topLeftAlpha; // -1: not a 32-bit picture
+};
+
+const NewerBmpCase kNewerBmps[] = {
+    {"rgb24", {3, 2, 24, 0, {}, {}, Rows(2, 9)}, -1},
+    {"argb32_alpha_mask", {3, 2, 32, 3, kArgbMasks, {}, Rows(2, 12, 64)}, 0xC1},
+    {"xrgb32_padding_without_alpha",
+     {3,
+      2,
+      32,
+      3,
+      {0xFF0000, 0xFF00, 0xFF, 0},
+      {},
+      [] {
+          std::string bits = Rows(2, 12);
+          for (std::size_t i = 3; i < bits.size(); i += 4)
+              bits[i] = 0;
+          return bits;
+      }()},
+     0xFF},
+    {"rgb565", {3, 2, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, {}, Rows(2, 6)}, -1},
+    {"palette8",
+     {3,
+      2,
+      8,
+      0,
+      {},
+      std::string("\0\0\xFF\0\0\xFF\0\0\xFF\0\0\0\x80\x80\x80\0", 16),
+      std::string("\0\x01\x02\0\x03\x02\x01\0", 8)},
+     -1},
+    {"top_down24", {3, -2, 24, 0, {}, {}, Rows(2, 9)}, -1},
+};
+
+struct NewerBmpRow {
+    NewerBmpCase bmp;
+    std::uint32_t headerBytes;
+};
+
+class NewerBmpHeader : public PictureFiles, public ::testing::WithParamInterface<NewerBmpRow> {};
+
+TEST_P(NewerBmpHeader, GivesThePixelsOfTheFortyByteHeader)
+{
+    const NewerBmpCase &c = GetParam().bmp;
+    const Bitmap basic(LoadImageFile(Write("basic.bmp", BmpFile(c.picture, 40)).c_str()));
+    const std::string newer = Write("newer.bmp", BmpFile(c.picture, GetParam().headerBytes));
+    ASSERT_EQ(FreeImage_Load(FIF_BMP, newer.c_str(), 0), nullptr); // the library alone refuses it
+    const Bitmap loaded(LoadImageFile(newer.c_str()));
+    ASSERT_TRUE(basic);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(FreeImage_GetWidth(loaded.get()), 3u);
+    ASSERT_EQ(FreeImage_GetHeight(loaded.get()), 2u);
+    ASSERT_EQ(FreeImage_GetBPP(loaded.get()), FreeImage_GetBPP(basic.get()));
+    ASSERT_EQ(FreeImage_GetPitch(loaded.get()), FreeImage_GetPitch(basic.get()));
+    const auto bits = [](FIBITMAP *bitmap) {
+        return std::string(reinterpret_cast<const char *>(FreeImage_GetBits(bitmap)),
+                           FreeImage_GetPitch(bitmap) * FreeImage_GetHeight(bitmap));
+    };
+    EXPECT_EQ(bits(loaded.get()), bits(basic.get()));
+    EXPECT_EQ(FreeImage_GetRedMask(loaded.get()), FreeImage_GetRedMask(basic.get()));
+    EXPECT_EQ(FreeImage_GetGreenMask(loaded.get()), FreeImage_GetGreenMask(basic.get()));
+    EXPECT_EQ(FreeImage_GetBlueMask(loaded.get()), FreeImage_GetBlueMask(basic.get()));
+    const unsigned colours = FreeImage_GetColorsUsed(loaded.get());
+    ASSERT_EQ(colours, FreeImage_GetColorsUsed(basic.get()));
+    if (colours > 0) {
+        EXPECT_EQ(std::memcmp(FreeImage_GetPalette(loaded.get()), FreeImage_GetPalette(basic.get()),
+                              colours * sizeof(RGBQUAD)),
+                  0);
+    }
+    if (c.topLeftAlpha >= 0) { // the alpha of the mask kept, the padding of the other made opaque
+        RGBQUAD topLeft{};
+        ASSERT_TRUE(FreeImage_GetPixelColor(loaded.get(), 0, 1, &topLeft));
+        EXPECT_EQ(topLeft.rgbReserved, c.topLeftAlpha);
+    }
+}
+
+std::vector<NewerBmpRow> NewerBmpRows()
+{
+    std::vector<NewerBmpRow> rows;
+    for (const NewerBmpCase &bmp : kNewerBmps)
+        for (const std::uint32_t headerBytes : {108U, 124U})
+            rows.push_back({bmp, headerBytes});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, NewerBmpHeader, ::testing::ValuesIn(NewerBmpRows()), [](const auto &info) {
+    return std::string(info.param.bmp.name) + (info.param.headerBytes == 108 ? "_v4" : "_v5");
+});
+
+// A V5 BMP of 3 x 2 pixels of 8 bits with its offsets or its end changed.
+std::string DamagedV5(const std::function<void(std::string &)> &damage)
+{
+    std::string file = BmpFile(kNewerBmps[4].picture, 124);
+    damage(file);
+    return file;
+}
+
 struct DamagedCase {
     const char *name;
     std::string bytes;
@@ -331,6 +507,10 @@ const DamagedCase kDamaged[] = {
     {"no-extension", "GIF8"},
     {"png-signature-only.png", "\x89PNG\r\n\x1A\n"},
     {"zero-width.bmp", Bmp(0, 16, 24, 0, std::string(48, '\0'))},
+    {"v5-pixels-inside-its-header.bmp", DamagedV5([](std::string &f) { f[10] = 100; })},
+    {"v5-pixels-past-its-end.bmp", DamagedV5([](std::string &f) { f[12] = 1; })},
+    {"v5-cut-in-its-header.bmp", DamagedV5([](std::string &f) { f.resize(80); })},
+    {"v5-palette-of-1000-colours.bmp", DamagedV5([](std::string &f) { f.replace(46, 2, "\xE8\x03"); })},
     // Formats the library reads but the program refuses: their loaders crash on damaged files.
     {"bits.xbm", "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01 };\n"},
 };
@@ -374,6 +554,76 @@ TEST_F(PictureFiles, FolderAndMissingFileAreNull)
     EXPECT_EQ(LoadImageFile(""), nullptr);
     EXPECT_EQ(LoadImageFile(nullptr), nullptr);
 }
+
+// --- JPEGs of many scans -----------------------------------------------------------------------
+
+// A progressive JPEG of the quarters as the library writes it, with `scans` scans: its first scan
+// (the DC scan of every component) repeated. A `side` other than 0 patches the size it claims.
+std::string ProgressiveJpeg(int scans, std::uint16_t side, const std::string &scratchPath)
+{
+    const Bitmap quarters(MakeQuarters(16, 16));
+    FreeImage_Save(FIF_JPEG, quarters.get(), scratchPath.c_str(), JPEG_PROGRESSIVE | JPEG_QUALITYSUPERB);
+    std::string jpeg = ReadFile(scratchPath);
+    const std::size_t frame = jpeg.find("\xFF\xC2");
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    if (frame == std::string::npos || scan == std::string::npos)
+        return {};
+    if (side != 0)
+        jpeg.replace(frame + 5, 4, Short(side) + Short(side));
+    std::size_t end =
+        scan + 2
+        + ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) | static_cast<unsigned char>(jpeg[scan + 3]));
+    while (end + 1 < jpeg.size()
+           && (static_cast<unsigned char>(jpeg[end]) != 0xFF || jpeg[end + 1] == 0
+               || (static_cast<unsigned char>(jpeg[end + 1]) & 0xF8) == 0xD0))
+        ++end;
+    const std::string first = jpeg.substr(scan, end - scan);
+    int written = 0;
+    for (std::size_t at = scan; at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2))
+        ++written; // 0xFF in coded data is followed by 0x00
+    std::string copies;
+    for (int i = written; i < scans; ++i)
+        copies += first;
+    return jpeg.insert(end, copies);
+}
+
+struct ScansCase {
+    const char *name;
+    int scans;          // 0: as written
+    std::uint16_t side; // claimed width and height; 0: as made, 16
+    bool loads;
+};
+
+const ScansCase kScans[] = {
+    {"progressive_as_written", 0, 0, true},
+    {"hundred_scans", 100, 0, true},
+    {"hundred_and_one_scans", 101, 0, false},
+    {"three_thousand_empty_scans_over_10000x10000", 3000, 10000, false},
+};
+
+class ManyScans : public PictureFiles, public ::testing::WithParamInterface<ScansCase> {};
+
+TEST_P(ManyScans, AreRefusedAtOnceAndRealProgressiveJpegsLoad)
+{
+    const ScansCase &c = GetParam();
+    const std::string path = Write("scans.jpg", ProgressiveJpeg(c.scans, c.side, Path("s.jpg")));
+    ASSERT_GT(ReadFile(path).size(), 100u);
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "full size");
+        unsigned fullWidth = 0, fullHeight = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const Bitmap loaded(preview ? LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight)
+                                    : LoadImageFile(path.c_str()));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_EQ(loaded != nullptr, c.loads);
+        if (loaded) {
+            EXPECT_EQ(Quarters(loaded.get()), "RGBW");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ManyScans, ::testing::ValuesIn(kScans),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --- hostile files -----------------------------------------------------------------------------
 
@@ -450,6 +700,7 @@ const BombCase kBombs[] = {
     {"tiff_rgba_float_14142", Tiff(14142, 14142, 4, 32, 3, 16)},
     {"ppm_16bit_14142", "P6\n14142 14142\n65535\n" + std::string(64, '\0')},
     {"bmp_32bit_14142", Bmp(14142, 14142, 32, 0, std::string(64, '\0'))},
+    {"bmp_v5_32bit_14142", BmpFile({14142, 14142, 32, 3, kArgbMasks, {}, std::string(64, '\0')}, 124)},
     {"tga_32bit_14142", Tga32(14142, 14142)},
     {"jpeg_14142", JpegClaiming(14142, 14142, QTemporaryDir().filePath("s.jpg").toStdString())},
     {"png_rgba16_14142", PngRgba16(14142, 14142)},

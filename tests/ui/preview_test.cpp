@@ -13,6 +13,7 @@
 #include "components/VrkFXImage.h"
 #include "engine/image_loader.h"
 #include "engine/picture_record.h"
+#include "tests/support/transparent_bands.h"
 
 namespace mainwindow_test {
 namespace {
@@ -166,6 +167,35 @@ TEST_P(PreviewOfALargeJpeg, ShowsTheFullSizePictureWithItsCaptions)
 
 INSTANTIATE_TEST_SUITE_P(Pages, PreviewOfALargeJpeg, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A picture with alpha previews on white on both pages, as its album outputs are saved: the
+// transparent band white, the half-transparent red lighter, the opaque blue as it is.
+TEST_F(Preview, PictureWithAlphaPreviewsOnWhite)
+{
+    namespace bands = transparent_bands;
+    MakeFile("trip/bands.png");
+    ASSERT_TRUE(bands::Save(Path("trip/bands.png"), FIF_PNG, false, 128));
+    Start({QPath("trip")});
+    ClickInTree("trip/bands.png");
+    QCoreApplication::processEvents();
+    Click(window->pg1NextBtn);
+    ClickItem(0);
+    QCoreApplication::processEvents();
+    for (TVrkFXImage *view : {window->imQuickPreview, window->imgPreview}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        ASSERT_TRUE(view->PictureLoaded());
+        const QImage &shown = view->Picture()->Bitmap().Image();
+        ASSERT_EQ(shown.size(), QSize(bands::kWidth, bands::kHeight));
+        for (int band = 0; band < 3; ++band) {
+            const QColor colour =
+                shown.pixelColor(bands::BandCentre(band, shown.width()), shown.height() / 2);
+            const QColor expected = bands::OnWhite(band, 128);
+            EXPECT_TRUE(bands::Near(colour, expected, 2))
+                << "band " << band << ": " << colour.name().toStdString() << " for "
+                << expected.name().toStdString();
+        }
+    }
+}
 
 // A JPEG whose header promises a large picture but holds no scan, a text file named as a JPEG and
 // a file gone since the list was made all preview empty; the captions keep their texts.
