@@ -19,11 +19,6 @@
 
 namespace {
 
-struct BitmapDeleter {
-    void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }
-};
-using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
-
 // A picture file opened once: every read of the library goes through this descriptor. Bytes
 // past the end of the file (or that cannot be read) read as zeros, so that a loader that uses a
 // header it could not fill always sees the same bytes, whatever ran in this process before.

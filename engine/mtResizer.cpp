@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/picture_library.h"
+
 namespace {
 
 ResizerLogSink &LogSink()
@@ -57,7 +59,14 @@ void TResizer::Execute()
     try {
         if (!record->srcDib)
             throw -1;
-        record->thumbDib = FreeImage_MakeThumbnail(record->srcDib, static_cast<int>(thumbMax), TRUE);
+        // A picture with alpha is scaled on white: scaled as it is, the colour of its transparent
+        // pixels (mostly black) would bleed into the edges around them.
+        const bool alpha = PictureLibrary::HasAlpha(record->srcDib);
+        const BitmapPtr onWhite(alpha ? PictureLibrary::ConvertTo24BitsOnWhite(record->srcDib) : nullptr);
+        if (alpha && !onWhite)
+            throw -1;
+        FIBITMAP *source = onWhite ? onWhite.get() : record->srcDib;
+        record->thumbDib = FreeImage_MakeThumbnail(source, static_cast<int>(thumbMax), TRUE);
         if (!record->thumbDib)
             throw -1;
         record->thumbWidth = FreeImage_GetWidth(record->thumbDib);
@@ -74,8 +83,8 @@ void TResizer::Execute()
             FitIntoBox(w, h, fullMax, fitW, fitH);
             record->fullWidth = fitW;
             record->fullHeight = fitH;
-            record->fullDib = FreeImage_Rescale(record->srcDib, static_cast<int>(fitW),
-                                                static_cast<int>(fitH), FILTER_BILINEAR);
+            record->fullDib =
+                FreeImage_Rescale(source, static_cast<int>(fitW), static_cast<int>(fitH), FILTER_BILINEAR);
             if (!record->fullDib)
                 throw -1;
         }

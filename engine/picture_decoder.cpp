@@ -53,11 +53,6 @@ private:
     int fd;
 };
 
-struct BitmapDeleter {
-    void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }
-};
-using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
-
 // A new bitmap of the reply's shape when it is one the decoder may send (at most 8 bits per
 // channel, within the pixel and byte limits), else null.
 BitmapPtr AllocateShape(const Reply &reply)

@@ -210,15 +210,19 @@ std::string PictureLibrary::ToUtf8(const std::string &bytes)
     return text;
 }
 
-FIBITMAP *PictureLibrary::ConvertTo24BitsOnWhite(FIBITMAP *bitmap)
+bool PictureLibrary::HasAlpha(FIBITMAP *bitmap)
 {
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
     const unsigned bpp = FreeImage_GetBPP(bitmap);
-    const bool rgba = type == FIT_BITMAP && bpp == 32;
-    const bool alpha =
-        rgba || type == FIT_RGBA16 || (type == FIT_BITMAP && bpp <= 8 && FreeImage_IsTransparent(bitmap));
-    if (!alpha)
+    return (type == FIT_BITMAP && bpp == 32) || type == FIT_RGBA16
+           || (type == FIT_BITMAP && bpp <= 8 && FreeImage_IsTransparent(bitmap));
+}
+
+FIBITMAP *PictureLibrary::ConvertTo24BitsOnWhite(FIBITMAP *bitmap)
+{
+    if (!HasAlpha(bitmap))
         return FreeImage_ConvertTo24Bits(bitmap);
+    const bool rgba = FreeImage_GetImageType(bitmap) == FIT_BITMAP && FreeImage_GetBPP(bitmap) == 32;
     // The library composes 8- and 32-bit pictures only; through 32 bits every palette is taken,
     // its transparency table as alpha.
     FIBITMAP *withAlpha = rgba ? bitmap : FreeImage_ConvertTo32Bits(bitmap);

@@ -4,10 +4,17 @@
 
 #include <FreeImage.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 class RegularFile;
+
+// Owns a FreeImage bitmap.
+struct BitmapDeleter {
+    void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 class PictureLibrary {
 public:
@@ -71,6 +78,8 @@ public:
     // white, a half-transparent one lighter, as a browser shows it on a white page. A new bitmap
     // with the same metadata, owned by the caller; null when it cannot be made.
     static FIBITMAP *ConvertTo24BitsOnWhite(FIBITMAP *bitmap);
+    // Whether the picture has alpha: 32 bits, 16-bit RGBA, or a palette with a transparency table.
+    static bool HasAlpha(FIBITMAP *bitmap);
 
     // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character
     // (ISO-8859-1 but for 0x80-0x9F, where such text holds its quotes and dashes, not controls).

@@ -1,5 +1,6 @@
 #include "engine/mtResizer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ struct Outcome {
 };
 
 // Runs one worker on a record holding `src` (may be null) the way the run does, and answers
-// what the termination handler found.
+// what the termination handler found; `look` sees the record there.
 Outcome RunResizer(FIBITMAP *src, std::uint32_t fullMax, std::uint32_t thumbMax,
-                   const char *path = "/pictures/holiday/beach.jpg")
+                   const char *path = "/pictures/holiday/beach.jpg",
+                   const std::function<void(const ResizerRecord &)> &look = {})
 {
     Outcome outcome;
     SetResizerLog([&](const std::string &line) { outcome.log.push_back(line); });
@@ -41,6 +43,8 @@ Outcome RunResizer(FIBITMAP *src, std::uint32_t fullMax, std::uint32_t thumbMax,
                    r->fullDib ? FreeImage_GetWidth(r->fullDib) : 0,
                    r->fullDib ? FreeImage_GetHeight(r->fullDib) : 0,
                    outcome.log};
+        if (look)
+            look(*r);
         delete r;
         done = true;
     });
@@ -107,6 +111,41 @@ TEST(Resizer, MakesThumbnailAndLogsFileNameOnly)
     EXPECT_EQ(out.thumbWidth, 100u);
     EXPECT_EQ(out.thumbHeight, 75u);
     EXPECT_EQ(out.log, (std::vector<std::string>{"Processed beach.jpg"}));
+}
+
+// An opaque red square on transparent black: scaled, its edges must blend with white, as the
+// album shows them, not with the black under the transparent pixels.
+TEST(Resizer, PictureWithAlphaIsScaledOnWhite)
+{
+    FIBITMAP *src = FreeImage_Allocate(200, 200, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    for (unsigned y = 50; y < 150; ++y)
+        for (unsigned x = 50; x < 150; ++x) {
+            RGBQUAD red{0, 0, 255, 255};
+            FreeImage_SetPixelColor(src, x, y, &red);
+        }
+    const auto onWhite = [](FIBITMAP *scaled, const char *which) {
+        SCOPED_TRACE(which);
+        ASSERT_NE(scaled, nullptr);
+        EXPECT_EQ(FreeImage_GetBPP(scaled), 24u);
+        int pink = 0;
+        for (unsigned y = 0; y < FreeImage_GetHeight(scaled); ++y)
+            for (unsigned x = 0; x < FreeImage_GetWidth(scaled); ++x) {
+                RGBQUAD c;
+                FreeImage_GetPixelColor(scaled, x, y, &c);
+                ASSERT_GE(c.rgbRed, 254) << x << "," << y; // red over white never darkens
+                ASSERT_NEAR(c.rgbGreen, c.rgbBlue, 1) << x << "," << y;
+                pink += c.rgbGreen > 10 && c.rgbGreen < 245;
+            }
+        EXPECT_GT(pink, 0) << "the edges blend";
+    };
+    bool looked = false;
+    const Outcome out = RunResizer(src, 100, 20, "/pictures/logo.png", [&](const ResizerRecord &r) {
+        onWhite(r.thumbDib, "thumbnail");
+        onWhite(r.fullDib, "full size");
+        looked = true;
+    });
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(out.ok);
 }
 
 TEST(Resizer, NullSourceIsOneErrorLine)
