@@ -625,6 +625,24 @@ TEST_P(ManyScans, AreRefusedAtOnceAndRealProgressiveJpegsLoad)
 INSTANTIATE_TEST_SUITE_P(Files, ManyScans, ::testing::ValuesIn(kScans),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Other codings whose scans the count walks: arithmetic coded (sequential and progressive) and a
+// baseline picture with one scan per component, each of the quarters as jpegtran writes them.
+TEST_F(PictureFiles, ArithmeticAndMultiScanJpegsLoad)
+{
+    for (const char *name : {"arithmetic-quarters-16x16.jpg", "arithmetic-progressive-quarters-16x16.jpg",
+                             "three-scans-baseline-quarters-16x16.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(GALVIZER_TEST_DATA "/") + name;
+        unsigned fullWidth = 0, fullHeight = 0;
+        const Bitmap full(LoadImageFile(path.c_str()));
+        const Bitmap preview(LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight));
+        ASSERT_TRUE(full);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(Quarters(full.get()), "RGBW");
+        EXPECT_EQ(Quarters(preview.get()), "RGBW");
+    }
+}
+
 // --- hostile files -----------------------------------------------------------------------------
 
 // IFD0 claims 65535 entries in a block of a few bytes: the library reads the next-IFD offset
