@@ -143,11 +143,10 @@ AlbumRun::~AlbumRun()
 
 int AlbumRun::InFlight() const { return static_cast<int>(inFlight.size()); }
 
-void AlbumRun::GoBtnClick()
+void AlbumRun::GoBtnClick(std::optional<std::uint64_t> pressTime)
 {
     if (state.running) {
-        const int interval = std::max(window.DoubleClickInterval(), 0);
-        if (GetTickCount() - goTick >= static_cast<std::uint64_t>(interval))
+        if (!SecondClickOfGo(pressTime))
             Stop();
         return;
     }
@@ -173,13 +172,13 @@ void AlbumRun::GoBtnClick()
     state.usedNames.clear();
     state.indexName = kIndexName;
     indexWritten = false;
-    leftUndone = false;
+    begun = 0;
     handled = 0;
     folderProblem.clear();
     runPictures = std::move(pictures);
     state.running = true;
     state.stopRequested = false;
-    goTick = GetTickCount();
+    goPress = pressTime;
     // The first pictures decode while the folders are made and the question is answered.
     ExpectFrom(0);
 
@@ -234,14 +233,17 @@ void AlbumRun::GoBtnClick()
             EndRun();
         CloseWhenDone();
     });
-    // The second click of a double click on Go comes in only now, when Go has been handled.
-    if (*exists)
-        goTick = GetTickCount();
+}
+
+bool AlbumRun::SecondClickOfGo(std::optional<std::uint64_t> pressTime) const
+{
+    // A press stamped before Go's is no second click: the mouse clock has wrapped.
+    const auto interval = static_cast<std::uint64_t>(std::max(window.DoubleClickInterval(), 0));
+    return goPress && pressTime && *pressTime >= *goPress && *pressTime - *goPress < interval;
 }
 
 void AlbumRun::Stop()
 {
-    leftUndone = handled + InFlight() < static_cast<int>(runPictures.size());
     state.running = false;
     state.stopRequested = true;
     DropDecodedAhead();
@@ -266,6 +268,7 @@ bool AlbumRun::StartNextPicture()
         state.indexLock.leave();
         if (state.stopRequested || i >= n)
             return false;
+        ++begun;
         ExpectFrom(i);
 
         const PictureRecordPtr picture = state.project.GetPicture(static_cast<unsigned>(i));
@@ -548,7 +551,7 @@ std::string AlbumRun::NoIndexReason() const
         return {};
     if (!folderProblem.empty())
         return folderProblem;
-    if (leftUndone)
+    if (begun < static_cast<int>(runPictures.size()))
         return "No album page was written: the run was stopped before every picture was done.";
     // The album's pages are written only for the pictures Go was pressed for (see EndRun).
     if (SelectedPictures() != runPictures)

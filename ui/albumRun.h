@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,12 @@ public:
     AlbumRun &operator=(const AlbumRun &) = delete;
 
     // Go, or Stop while a run is going. Go is refused, with a message, while pictures of a
-    // stopped run are still being saved, and when the output folder box is empty. A Stop within
-    // the double-click interval of Go is the second click of a double click on Go, and is ignored.
-    void GoBtnClick();
+    // stopped run are still being saved, and when the output folder box is empty. `pressTime` is
+    // the timestamp of the mouse press behind the click (the mouse events' own clock), none for a
+    // click by key. A Stop pressed within the double-click interval of Go's press is the second
+    // click of a double click on Go, and is ignored, however late either was delivered; a click
+    // by key is never part of a double click.
+    void GoBtnClick(std::optional<std::uint64_t> pressTime = std::nullopt);
     // Opens the index page the last run wrote with the desktop's default handler; says why
     // instead when that run wrote none (yet) or the page is not there.
     void ViewBtnClick();
@@ -90,6 +94,8 @@ private:
     };
 
     void Stop();
+    // A Stop pressed at `pressTime` is the second click of a double click on Go.
+    bool SecondClickOfGo(std::optional<std::uint64_t> pressTime) const;
     // One more of the run's pictures is done with, saved or not: the progress bar steps.
     void CountHandled();
     // Calls `closeAgain` from the event loop once nothing of the run is left going.
@@ -125,12 +131,14 @@ private:
         int thumbBox = 0;
     } atGo;
     bool indexWritten = false; // the last run wrote its index page
-    bool leftUndone = false;   // Stop came before every selected picture had been started
+    // Pictures of the last run begun: handed to a worker, or found not to load. After Stop the
+    // album can still be whole only when every picture was begun.
+    int begun = 0;
     // Pictures of the last run handled so far. The run ends by this count, not by the progress
     // bar, which entering page 4 after a Stop sets back to 0.
     int handled = 0;
-    std::string folderProblem; // the output folder could not take the last run's album
-    std::uint64_t goTick = 0;  // when Go was last handled
+    std::string folderProblem;            // the output folder could not take the last run's album
+    std::optional<std::uint64_t> goPress; // the press behind the last Go; none when by key
     std::function<void()> closeAgain;
     // Cleared by the destructor: a worker ending later finds the run gone.
     std::shared_ptr<bool> alive;

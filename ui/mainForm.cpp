@@ -34,6 +34,7 @@
 #include "engine/project_data.h"
 #include "engine/string_utils.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/click_stamp.h"
 #include "platform/widgets/desktop_opener.h"
 #include "platform/widgets/hourglass_cursor.h"
 #include "platform/widgets/message_dialogs.h"
@@ -274,6 +275,7 @@ void TfrmMain::ConnectHandlers()
     connect(ExitBtn, &QPushButton::clicked, this, &TfrmMain::ExitBtnClick);
     connect(Options1, &QAction::triggered, this, &TfrmMain::Options1Click);
     connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+    goClick = new ClickStamp(GoBtn);
     connect(GoBtn, &QPushButton::clicked, this, &TfrmMain::GoBtnClick);
     connect(ViewBtn, &QPushButton::clicked, this, &TfrmMain::ViewBtnClick);
 
@@ -968,8 +970,9 @@ void TfrmMain::styleSheetBoxChange()
 
 void TfrmMain::GoBtnClick()
 {
+    const std::optional<std::uint64_t> press = goClick->Take();
     TakeOverFocusedEdit();
-    run->GoBtnClick();
+    run->GoBtnClick(press);
 }
 
 void TfrmMain::ViewBtnClick() { run->ViewBtnClick(); }
@@ -977,6 +980,13 @@ void TfrmMain::ViewBtnClick() { run->ViewBtnClick(); }
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     const bool exiting = std::exchange(exitChosen, false);
+    // The window is closing already, once the run's last pictures are saved: the answer given
+    // for that close stands, and an Exit meanwhile still saves the settings as it goes.
+    if (closeWaiting) {
+        exitWaiting = exitWaiting || exiting;
+        event->ignore();
+        return;
+    }
     const bool answered = std::exchange(projectAnswered, false);
     TakeOverFocusedEdit();
     // Asked while a run goes on: Cancel leaves it going as if nothing had happened.
@@ -984,11 +994,14 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!run->CloseQuery([this, exiting] {
-            exitChosen = exiting;
+    if (!run->CloseQuery([this] {
+            closeWaiting = false;
+            exitChosen = std::exchange(exitWaiting, false);
             projectAnswered = true;
             close();
         })) {
+        closeWaiting = true;
+        exitWaiting = exiting;
         event->ignore();
         return;
     }

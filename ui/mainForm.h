@@ -18,6 +18,7 @@
 #include "ui_mainForm.h"
 
 class AlbumRun;
+class ClickStamp;
 class QFileDialog;
 class TNamespace;
 class TVrkUserInformation;
@@ -128,8 +129,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     // A modified project is asked about first; Cancel leaves a run going. Then a run is
-    // stopped, and the window stays until its pictures in flight are saved; Exit saves the
-    // settings before the window closes.
+    // stopped, and the window stays until its pictures in flight are saved (a close meanwhile
+    // asks nothing); Exit saves the settings before the window closes.
     void closeEvent(QCloseEvent *event) override;
     // The exit handlers of the text boxes and the folder box run on focus-out.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -177,6 +178,9 @@ private:
     bool firstShowDone = false;
     bool exitChosen = false;       // Exit asked for the close under way: the settings are saved
     bool projectAnswered = false;  // the close under way has asked about the project already
+    bool closeWaiting = false;     // a close waits for the run's pictures in flight
+    bool exitWaiting = false;      // ... and Exit asked for it
+    ClickStamp *goClick = nullptr; // when the mouse clicks on Go were made
     std::string unreadableProject; // a project file of the command line that could not be read
 };
 

@@ -1,5 +1,6 @@
 // The spin edit, folder edit, busy strip, message boxes, cursor, opener and project dialogs.
 #include "platform/widgets/animate_bmp.h"
+#include "platform/widgets/click_stamp.h"
 #include "platform/widgets/desktop_opener.h"
 #include "platform/widgets/directory_edit.h"
 #include "platform/widgets/hourglass_cursor.h"
@@ -15,13 +16,18 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include "tests/support/qt_print.h"
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -269,6 +275,75 @@ TEST(HourglassCursor, ShowsTheBusyCursorForItsScopeOnly)
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+// The stamp a button's clicked handler takes: the press of the mouse click being delivered, and
+// nothing for a click by key or from code, even after a mouse release that clicked nothing.
+struct ClickStampCase {
+    const char *name;
+    std::function<void(QPushButton &)> act;
+    std::vector<std::optional<std::uint64_t>> taken; // one per clicked signal, in order
+};
+
+class ClickStampTest : public ::testing::TestWithParam<ClickStampCase> {};
+
+void SendMouse(QWidget &widget, QEvent::Type type, QPoint at, ulong stamp)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+    event.setTimestamp(stamp);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_P(ClickStampTest, GivesThePressOfTheMouseClickOnly)
+{
+    QPushButton button("Go");
+    button.resize(80, 30);
+    ClickStamp stamp(&button);
+    std::vector<std::optional<std::uint64_t>> taken;
+    QObject::connect(&button, &QPushButton::clicked, [&] { taken.push_back(stamp.Take()); });
+    GetParam().act(button);
+    EXPECT_EQ(taken, GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClickStampTest,
+    ::testing::Values(ClickStampCase{"MouseClick",
+                                     [](QPushButton &b) {
+                                         SendMouse(b, QEvent::MouseButtonPress, {40, 15}, 1000);
+                                         SendMouse(b, QEvent::MouseButtonRelease, {40, 15}, 1090);
+                                     },
+                                     {1000}},
+                      ClickStampCase{"DoubleClick",
+                                     [](QPushButton &b) {
+                                         SendMouse(b, QEvent::MouseButtonPress, {40, 15}, 1000);
+                                         SendMouse(b, QEvent::MouseButtonRelease, {40, 15}, 1090);
+                                         SendMouse(b, QEvent::MouseButtonPress, {40, 15}, 1200);
+                                         SendMouse(b, QEvent::MouseButtonDblClick, {40, 15}, 1200);
+                                         SendMouse(b, QEvent::MouseButtonRelease, {40, 15}, 1280);
+                                     },
+                                     {1000, 1200}},
+                      ClickStampCase{"SpaceKey",
+                                     [](QPushButton &b) { QTest::keyClick(&b, Qt::Key_Space); },
+                                     {std::nullopt}},
+                      ClickStampCase{"SpaceKeyAfterAReleaseOffTheButton",
+                                     [](QPushButton &b) {
+                                         SendMouse(b, QEvent::MouseButtonPress, {40, 15}, 1000);
+                                         SendMouse(b, QEvent::MouseMove, {200, 15}, 1050);
+                                         SendMouse(b, QEvent::MouseButtonRelease, {200, 15}, 1090);
+                                         QTest::keyClick(&b, Qt::Key_Space);
+                                     },
+                                     {std::nullopt}},
+                      ClickStampCase{"FromCodeAfterAReleaseOffTheButton",
+                                     [](QPushButton &b) {
+                                         SendMouse(b, QEvent::MouseButtonPress, {40, 15}, 1000);
+                                         SendMouse(b, QEvent::MouseMove, {200, 15}, 1050);
+                                         SendMouse(b, QEvent::MouseButtonRelease, {200, 15}, 1090);
+                                         QCoreApplication::processEvents();
+                                         b.click();
+                                     },
+                                     {std::nullopt}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DesktopOpener, HandsFilesAndAddressesToTheHandler)
 {

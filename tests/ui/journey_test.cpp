@@ -2,7 +2,14 @@
 // album on disk, and a project saved, replaced and loaded back.
 #include "tests/ui/main_window_support.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStyleHints>
 #include <QTextStream>
+
+#include <utility>
 
 #include "platform/widgets/desktop_opener.h"
 #include "tests/support/manual_clock.h"
@@ -213,27 +220,167 @@ TEST_F(Journey, CloseBetweenUnloadablePicturesStopsTheRunFirst)
     EXPECT_FALSE(QFile::exists(QPath("album/index.html")));
 }
 
-// A double click on Go is one Go: its second click is no Stop.
-TEST_F(Journey, DoubleClickOnGoMakesTheWholeAlbum)
+// A mouse event at the centre of the widget, stamped as the desktop's server stamps it.
+QMouseEvent *MouseEvent(QEvent::Type type, QWidget *widget, ulong stamp)
 {
-    for (int i = 0; i < 3; ++i)
+    const QPointF at = QRectF(widget->rect()).center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    auto *event = new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    event->setTimestamp(stamp);
+    return event;
+}
+
+// The second thing done on Go is done while Go is starting: it arrives once Go has returned. By
+// the stamps of the presses, the second click of a double click is no Stop, and a click made
+// after the double-click interval is one; so is the space key, which has no mouse stamp.
+struct SecondOnGoCase {
+    const char *name;
+    std::function<std::vector<QEvent *>(QWidget *button, ulong goPress, ulong interval)> events;
+    bool stops;
+};
+
+class SecondOnGo : public Journey, public ::testing::WithParamInterface<SecondOnGoCase> {};
+
+TEST_P(SecondOnGo, StopsUnlessItIsTheSecondClickOfADoubleClick)
+{
+    const int pictures = 3;
+    for (int i = 0; i < pictures; ++i)
         MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
     TfrmMain &window = Start({QPath("trip")});
     Click(window.pg1NextBtn);
     window.pgController->setCurrentIndex(3);
     Retype(window.OutputFolderBox, QPath("album"));
     QCoreApplication::processEvents();
-    // As the desktop delivers a double click: a click, then a press, the double click, a release.
-    QTest::mouseClick(window.GoBtn, Qt::LeftButton);
+    const ulong goPress = 100000;
+    const auto interval = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    for (QEvent *event : GetParam().events(window.GoBtn, goPress, interval))
+        QCoreApplication::postEvent(window.GoBtn, event);
+
+    for (const auto &[type, stamp] : {std::pair{QEvent::MouseButtonPress, goPress},
+                                      std::pair{QEvent::MouseButtonRelease, goPress + 60}}) {
+        const std::unique_ptr<QMouseEvent> event(MouseEvent(type, window.GoBtn, stamp));
+        QApplication::sendEvent(window.GoBtn, event.get());
+    }
     ASSERT_TRUE(window.Impl().running);
-    QTest::mousePress(window.GoBtn, Qt::LeftButton);
-    QTest::mouseDClick(window.GoBtn, Qt::LeftButton);
-    QTest::mouseRelease(window.GoBtn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Impl().running; }, 20000));
-    EXPECT_FALSE(window.Impl().stopRequested);
-    EXPECT_EQ(window.LogView->toPlainText().count("Processed"), 3);
-    EXPECT_TRUE(QFile::exists(QPath("album/index.html")));
+    QTest::qWait(100); // pictures still in flight after a Stop
+
+    EXPECT_EQ(window.Impl().stopRequested, GetParam().stops);
+    EXPECT_EQ(window.LogView->toPlainText().count("Processed") < pictures, GetParam().stops);
+    EXPECT_EQ(QFile::exists(QPath("album/index.html")), !GetParam().stops);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondOnGo,
+    ::testing::Values(SecondOnGoCase{"SecondClickOfADoubleClick",
+                                     [](QWidget *button, ulong go, ulong interval) {
+                                         const ulong second = go + interval / 2;
+                                         return std::vector<QEvent *>{
+                                             MouseEvent(QEvent::MouseButtonPress, button, second),
+                                             MouseEvent(QEvent::MouseButtonDblClick, button, second),
+                                             MouseEvent(QEvent::MouseButtonRelease, button, second + 60)};
+                                     },
+                                     false},
+                      SecondOnGoCase{"ClickAfterTheInterval",
+                                     [](QWidget *button, ulong go, ulong interval) {
+                                         const ulong second = go + interval + 100;
+                                         return std::vector<QEvent *>{
+                                             MouseEvent(QEvent::MouseButtonPress, button, second),
+                                             MouseEvent(QEvent::MouseButtonRelease, button, second + 60)};
+                                     },
+                                     true},
+                      SecondOnGoCase{
+                          "SpaceKey",
+                          [](QWidget *, ulong, ulong) {
+                              return std::vector<QEvent *>{
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "),
+                                  new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ")};
+                          },
+                          true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A Stop that comes while the first of two pictures is being saved: one picture was never
+// begun, and View says so.
+TEST_F(Journey, StopWhileAPictureIsSavedSaysThePicturesLeftUndone)
+{
+    for (int i = 0; i < 2; ++i)
+        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    window.pgController->setCurrentIndex(3);
+    Retype(window.OutputFolderBox, QPath("album"));
+    QCoreApplication::processEvents();
+    // The first picture's step of the progress bar comes while it is saved, and the window then
+    // takes its events: a Stop clicked then arrives.
+    QObject::connect(window.outputProgress, &QProgressBar::valueChanged, &window, [&window](int value) {
+        if (value != 1)
+            return;
+        const ulong stamp = static_cast<ulong>(QTest::lastMouseTimestamp) + 5000;
+        QCoreApplication::postEvent(window.GoBtn, MouseEvent(QEvent::MouseButtonPress, window.GoBtn, stamp));
+        QCoreApplication::postEvent(window.GoBtn,
+                                    MouseEvent(QEvent::MouseButtonRelease, window.GoBtn, stamp + 60));
+    });
+    Click(window.GoBtn);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.Impl().stopRequested; }, 20000));
+    QTest::qWait(200); // the picture in flight is saved
+
+    EXPECT_EQ(window.LogView->toPlainText().count("Processed"), 1);
+    EXPECT_FALSE(QFile::exists(QPath("album/index.html")));
+    Answer(QMessageBox::Ok);
+    Click(window.ViewBtn);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(seen,
+              QStringList({"No album page was written: the run was stopped before every picture was done."}));
+}
+
+// A second close while the window waits for the pictures in flight asks nothing: the first
+// answer stands and the window closes once they are saved. Exit, first or second, saves the settings.
+struct SecondCloseCase {
+    const char *name;
+    bool firstByExit, secondByExit;
+};
+
+class SecondCloseWhileWaiting : public Journey, public ::testing::WithParamInterface<SecondCloseCase> {};
+
+TEST_P(SecondCloseWhileWaiting, AsksNothingAndTheFirstAnswerStands)
+{
+    const SecondCloseCase &row = GetParam();
+    const int pictures = 8;
+    for (int i = 0; i < pictures; ++i)
+        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    window.pgController->setCurrentIndex(3);
+    Retype(window.OutputFolderBox, QPath("album"));
+    Click(window.GoBtn);
+    ASSERT_TRUE(window.Impl().running);
+    const auto closeBy = [&window](bool exit) {
+        if (exit)
+            window.ExitBtnClick();
+        else
+            window.close();
+    };
+
+    Answer(QMessageBox::No);
+    closeBy(row.firstByExit); // Go changed the project's output folder: it is asked about
+    ASSERT_EQ(seen, QStringList({"Would you like to save your current project first?"}));
+    ASSERT_TRUE(window.isVisible()) << "waits for the picture in flight";
+    Answer(QMessageBox::Cancel); // were it asked again
+    closeBy(row.secondByExit);
+
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 20000));
+    EXPECT_EQ(seen.size(), 1) << seen.join("|").toStdString();
+    EXPECT_EQ(QFile::exists(SettingsFile()), row.firstByExit || row.secondByExit);
+    const int saved = static_cast<int>(QDir(QPath("album/images")).entryList(QDir::Files).size());
+    EXPECT_EQ(saved, window.LogView->toPlainText().count("Processed")) << "every picture started is saved";
+    EXPECT_LT(saved, pictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondCloseWhileWaiting,
+                         ::testing::Values(SecondCloseCase{"CloseBoxTwice", false, false},
+                                           SecondCloseCase{"ExitWhileWaiting", false, true},
+                                           SecondCloseCase{"CloseBoxWhileWaitingForExit", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Page 3 can be reached again after Stop: a title typed there while the pictures in flight are
 // saved is not the title of the album Go was pressed for.
