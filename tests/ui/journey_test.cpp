@@ -48,6 +48,20 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return Page() == 4 && !window->Impl().running; }, 20000));
     }
 
+    // Pictures p0.jpg ... of 200 by 150 in trip/, the window started on that folder and on page 4
+    // with the output folder album/, ready for Go.
+    TfrmMain &StartOnOutputPage(int pictures)
+    {
+        for (int i = 0; i < pictures; ++i)
+            MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
+        TfrmMain &started = Start({QPath("trip")});
+        Click(started.pg1NextBtn);
+        started.pgController->setCurrentIndex(3);
+        Retype(started.OutputFolderBox, QPath("album"));
+        QCoreApplication::processEvents();
+        return started;
+    }
+
     DesktopOpener::Handler previousOpener;
     QStringList opened;
 };
@@ -244,13 +258,7 @@ class SecondOnGo : public Journey, public ::testing::WithParamInterface<SecondOn
 TEST_P(SecondOnGo, StopsUnlessItIsTheSecondClickOfADoubleClick)
 {
     const int pictures = 3;
-    for (int i = 0; i < pictures; ++i)
-        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
-    TfrmMain &window = Start({QPath("trip")});
-    Click(window.pg1NextBtn);
-    window.pgController->setCurrentIndex(3);
-    Retype(window.OutputFolderBox, QPath("album"));
-    QCoreApplication::processEvents();
+    TfrmMain &window = StartOnOutputPage(pictures);
     const ulong goPress = 100000;
     const auto interval = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     for (QEvent *event : GetParam().events(window.GoBtn, goPress, interval))
@@ -303,13 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
 // begun, and View says so.
 TEST_F(Journey, StopWhileAPictureIsSavedSaysThePicturesLeftUndone)
 {
-    for (int i = 0; i < 2; ++i)
-        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
-    TfrmMain &window = Start({QPath("trip")});
-    Click(window.pg1NextBtn);
-    window.pgController->setCurrentIndex(3);
-    Retype(window.OutputFolderBox, QPath("album"));
-    QCoreApplication::processEvents();
+    TfrmMain &window = StartOnOutputPage(2);
     // The first picture's step of the progress bar comes while it is saved, and the window then
     // takes its events: a Stop clicked then arrives.
     QObject::connect(window.outputProgress, &QProgressBar::valueChanged, &window, [&window](int value) {
@@ -346,12 +348,7 @@ TEST_P(SecondCloseWhileWaiting, AsksNothingAndTheFirstAnswerStands)
 {
     const SecondCloseCase &row = GetParam();
     const int pictures = 8;
-    for (int i = 0; i < pictures; ++i)
-        MakePicture(QString("trip/p%1.jpg").arg(i), Qt::blue, {200, 150});
-    TfrmMain &window = Start({QPath("trip")});
-    Click(window.pg1NextBtn);
-    window.pgController->setCurrentIndex(3);
-    Retype(window.OutputFolderBox, QPath("album"));
+    TfrmMain &window = StartOnOutputPage(pictures);
     Click(window.GoBtn);
     ASSERT_TRUE(window.Impl().running);
     const auto closeBy = [&window](bool exit) {
