@@ -41,6 +41,9 @@ public:
     // 24 bits (a 16-bit-per-channel one of that size is refused).
     static constexpr unsigned long long kMaxBitmapBytes = 320ULL << 20;
 
+    // Whether a picture of that size and depth (rows padded to 32 bits) is within both limits.
+    static bool WithinLimits(unsigned long long width, unsigned long long height, unsigned bpp);
+
     // Installs the output-message handler once; later calls do nothing.
     static void Initialise();
 
