@@ -21,22 +21,6 @@ std::string Bytes(std::initializer_list<int> values)
     return bytes;
 }
 
-std::string Little16(std::initializer_list<std::uint32_t> pixels)
-{
-    std::string bytes;
-    for (const std::uint32_t p : pixels)
-        PutLittle(bytes, p, 2);
-    return bytes;
-}
-
-std::string Little32(std::initializer_list<std::uint32_t> pixels)
-{
-    std::string bytes;
-    for (const std::uint32_t p : pixels)
-        PutLittle(bytes, p, 4);
-    return bytes;
-}
-
 bmp_rewrite::Plan PlanFor(const std::string &file)
 {
     return bmp_rewrite::PlanReading(file.substr(0, bmp_rewrite::kStartBytes), file.size());
@@ -64,12 +48,12 @@ const std::array<std::uint32_t, 4> kRgba8888{0xFF000000, 0xFF0000, 0xFF00, 0xFF}
 
 BmpPicture Picture16(std::uint32_t compression, std::array<std::uint32_t, 4> masks)
 {
-    return {3, 2, 16, compression, masks, {}, Little16({1, 2, 3, 0, 4, 5, 6, 0})};
+    return {3, 2, 16, compression, masks, {}, LittleFields(2, {1, 2, 3, 0, 4, 5, 6, 0})};
 }
 
 BmpPicture Picture32(std::array<std::uint32_t, 4> masks)
 {
-    return {2, 1, 32, 3, masks, {}, Little32({1, 2})};
+    return {2, 1, 32, 3, masks, {}, LittleFields(4, {1, 2})};
 }
 
 const std::string kPalette2 = std::string("\0\0\xFF\0\xFF\0\0\0", 8);
@@ -87,12 +71,12 @@ const PlanCase kPlans[] = {
     {"v4_rgb24_short", BmpFile({3, 2, 24, 0, {}, {}, std::string(12, '\1')}, 108), Action::Refuse,
      Pixels::Copy, kUnsaid},
     {"os2_header_short",
-     std::string("BM", 2) + Little32({26 + 6 + 4, 0, 26 + 6, 12}) + Little16({4, 4, 1, 8})
+     std::string("BM", 2) + LittleFields(4, {26 + 6 + 4, 0, 26 + 6, 12}) + LittleFields(2, {4, 4, 1, 8})
          + std::string(6, '\0') + std::string(4, '\1'),
      Action::Refuse, Pixels::Copy, kUnsaid},
-    {"rgb32_without_masks", BmpFile({2, 1, 32, 0, {}, {}, Little32({1, 2})}, 40), Action::Load, Pixels::Copy,
-     kUnsaid},
-    {"v5_rgb32_without_masks", BmpFile({2, 1, 32, 0, {}, {}, Little32({1, 2})}, 124), Action::Rewrite,
+    {"rgb32_without_masks", BmpFile({2, 1, 32, 0, {}, {}, LittleFields(4, {1, 2})}, 40), Action::Load,
+     Pixels::Copy, kUnsaid},
+    {"v5_rgb32_without_masks", BmpFile({2, 1, 32, 0, {}, {}, LittleFields(4, {1, 2})}, 124), Action::Rewrite,
      Pixels::Copy, 0},
     {"rle8", BmpFile({2, 1, 8, 1, {}, kPalette2, Bytes({2, 1, 0, 1})}, 40), Action::Rewrite, Pixels::MendRle,
      kUnsaid},
@@ -142,8 +126,8 @@ TEST_P(Planned, AsItsHeaderSays)
     // The head is a 40-byte header whose offsets lead to the pixels that follow it.
     ASSERT_GE(plan.head.size(), 54u);
     EXPECT_EQ(plan.head.substr(0, 2), "BM");
-    EXPECT_EQ(plan.head.substr(14, 4), Little32({40}));
-    EXPECT_EQ(plan.head.substr(10, 4), Little32({static_cast<std::uint32_t>(plan.head.size())}));
+    EXPECT_EQ(plan.head.substr(14, 4), LittleFields(4, {40}));
+    EXPECT_EQ(plan.head.substr(10, 4), LittleFields(4, {static_cast<std::uint32_t>(plan.head.size())}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Planned, ::testing::ValuesIn(kPlans),
@@ -161,35 +145,35 @@ struct ExpandCase {
 const ExpandCase kExpansions[] = {
     // 0x8F3C: alpha 8, red F, green 3, blue C; each 4-bit level is 17 steps of 8 bits.
     {"argb4444",
-     {2, 2, 16, 3, kArgb4444, {}, Little16({0x8F3C, 0x0000, 0xFFFF, 0x1234})},
+     {2, 2, 16, 3, kArgb4444, {}, LittleFields(2, {0x8F3C, 0x0000, 0xFFFF, 0x1234})},
      124,
      Bytes({204, 51, 255, 136, 0, 0, 0, 0, 255, 255, 255, 255, 68, 51, 34, 17})},
     // 0xFE01: alpha 1, red 31, green 16 (16 * 255 / 31 = 131.6), blue 1 (8.2). The row of three
     // 2-byte pixels is padded to 8 bytes.
     {"argb1555",
-     {3, 1, 16, 3, kArgb1555, {}, Little16({0xFE01, 0x7FFF, 0x8000, 0})},
+     {3, 1, 16, 3, kArgb1555, {}, LittleFields(2, {0xFE01, 0x7FFF, 0x8000, 0})},
      124,
      Bytes({8, 132, 255, 255, 255, 255, 255, 0, 0, 0, 0, 255})},
     {"argb1555_in_alpha_bit_fields",
-     {3, 1, 16, 6, kArgb1555, {}, Little16({0xFE01, 0x7FFF, 0x8000, 0})},
+     {3, 1, 16, 6, kArgb1555, {}, LittleFields(2, {0xFE01, 0x7FFF, 0x8000, 0})},
      40,
      Bytes({8, 132, 255, 255, 255, 255, 255, 0, 0, 0, 0, 255})},
     // Without an alpha mask every pixel is opaque.
     {"rgb444",
-     {2, 1, 16, 3, {0xF00, 0xF0, 0xF, 0}, {}, Little16({0x0F00, 0x0123})},
+     {2, 1, 16, 3, {0xF00, 0xF0, 0xF, 0}, {}, LittleFields(2, {0x0F00, 0x0123})},
      40,
      Bytes({0, 0, 255, 255, 51, 34, 17, 255})},
     {"a8b8g8r8",
-     {2, 1, 32, 3, kAbgr8888, {}, Little32({0x80112233, 0xFF0000FF})},
+     {2, 1, 32, 3, kAbgr8888, {}, LittleFields(4, {0x80112233, 0xFF0000FF})},
      124,
      Bytes({0x11, 0x22, 0x33, 0x80, 0, 0, 0xFF, 0xFF})},
     {"r8g8b8a8",
-     {2, 1, 32, 3, kRgba8888, {}, Little32({0x11223380, 0xFF0000FF})},
+     {2, 1, 32, 3, kRgba8888, {}, LittleFields(4, {0x11223380, 0xFF0000FF})},
      124,
      Bytes({0x33, 0x22, 0x11, 0x80, 0, 0, 0xFF, 0xFF})},
     // 2-10-10-10: red 512 of 1023 is 127.6 of 255, alpha 3 of 3 is 255.
     {"a2r10g10b10",
-     {1, 1, 32, 3, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}, {}, Little32({0xE00FFC00})},
+     {1, 1, 32, 3, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}, {}, LittleFields(4, {0xE00FFC00})},
      124,
      Bytes({0, 255, 128, 255})},
 };
@@ -209,7 +193,7 @@ TEST_P(Expanded, GivesThePixelsTheMasksMean)
     EXPECT_EQ(rewritten.substr(plan.head.size()), c.bgra);
     // A 32-bit picture without compression of the same size, which the file header counts.
     EXPECT_EQ(plan.head.substr(28, 6), Bytes({32, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(plan.head.substr(2, 4), Little32({static_cast<std::uint32_t>(rewritten.size())}));
+    EXPECT_EQ(plan.head.substr(2, 4), LittleFields(4, {static_cast<std::uint32_t>(rewritten.size())}));
     EXPECT_EQ(plan.head.substr(18, 8), file.substr(18, 8));
 }
 

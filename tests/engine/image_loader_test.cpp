@@ -470,22 +470,6 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDamaged), [](const
 
 // --- BMPs in forms the library reads wrongly or not at all --------------------------------------
 
-std::string Le16s(std::initializer_list<std::uint32_t> pixels)
-{
-    std::string bytes;
-    for (const std::uint32_t p : pixels)
-        PutLittle(bytes, p, 2);
-    return bytes;
-}
-
-std::string Le32s(std::initializer_list<std::uint32_t> pixels)
-{
-    std::string bytes;
-    for (const std::uint32_t p : pixels)
-        PutLittle(bytes, p, 4);
-    return bytes;
-}
-
 struct BmpPixelsCase {
     const char *name;
     std::string file;
@@ -501,27 +485,33 @@ const std::string kThreeColours = std::string("\xFF\0\0\0\0\0\xFF\0\0\xFF\0\0", 
 const BmpPixelsCase kBmpPixels[] = {
     // 0x8F3C: alpha 8, red F, green 3, blue C; each 4-bit level is 17 steps of 8 bits.
     {"v5_argb4444",
-     BmpFile({2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, Le16s({0x8F3C, 0x1234})}, 124),
+     BmpFile({2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, LittleFields(2, {0x8F3C, 0x1234})}, 124),
      {{204, 51, 255, 136}, {68, 51, 34, 17}}},
     {"v4_a8b8g8r8",
-     BmpFile({2, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {}, Le32s({0x80112233, 0xFF0000FF})}, 108),
+     BmpFile(
+         {2, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {}, LittleFields(4, {0x80112233, 0xFF0000FF})},
+         108),
      {{0x11, 0x22, 0x33, 0x80}, {0, 0, 0xFF, 0xFF}}},
     {"v5_r8g8b8a8",
-     BmpFile({2, 1, 32, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, {}, Le32s({0x11223380, 0xFF0000FF})}, 124),
+     BmpFile(
+         {2, 1, 32, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, {}, LittleFields(4, {0x11223380, 0xFF0000FF})},
+         124),
      {{0x33, 0x22, 0x11, 0x80}, {0, 0, 0xFF, 0xFF}}},
     // 0xFE01: alpha 1, red 31, green 16 (16 * 255 / 31 = 131.6), blue 1 (8.2).
     {"v5_argb1555",
-     BmpFile({2, 1, 16, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}, {}, Le16s({0xFE01, 0x7FFF})}, 124),
+     BmpFile({2, 1, 16, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}, {}, LittleFields(2, {0xFE01, 0x7FFF})}, 124),
      {{8, 132, 255, 255}, {255, 255, 255, 0}}},
     {"alpha_bit_fields_argb1555",
-     BmpFile({2, 1, 16, 6, {0x7C00, 0x03E0, 0x001F, 0x8000}, {}, Le16s({0xFE01, 0x7FFF})}, 40),
+     BmpFile({2, 1, 16, 6, {0x7C00, 0x03E0, 0x001F, 0x8000}, {}, LittleFields(2, {0xFE01, 0x7FFF})}, 40),
      {{8, 132, 255, 255}, {255, 255, 255, 0}}},
     {"rgb444",
-     BmpFile({2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0}, {}, Le16s({0x0F00, 0x0123})}, 40),
+     BmpFile({2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0}, {}, LittleFields(2, {0x0F00, 0x0123})}, 40),
      {{0, 0, 255, 255}, {51, 34, 17, 255}}},
     // Stored top down: the bitmap's bottom row is the file's second.
     {"top_down_r8g8b8a8",
-     BmpFile({1, -2, 32, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, {}, Le32s({0x112233FF, 0x445566FF})}, 124),
+     BmpFile(
+         {1, -2, 32, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, {}, LittleFields(4, {0x112233FF, 0x445566FF})},
+         124),
      {{0x66, 0x55, 0x44, 0xFF}, {0x33, 0x22, 0x11, 0xFF}}},
     {"magick_rle8",
      BmpFile({2, 2, 8, 1, {}, kThreeColours, kMagickRle}, 40),
@@ -696,10 +686,11 @@ const AlphaCase kAlpha[] = {
     {"tiff_without_extra_samples_zeros.tif", RgbaTiff(true, -1, kPadded), 10, 20, 30},
     {"tiff_without_extra_samples.tif", RgbaTiff(true, -1, kHalf), 133, 138, 143},
     {"bmp_32_bits_zeros.bmp",
-     BmpFile({2, 2, 32, 0, {}, {}, Le32s({0x0A141E, 0x0A141E, 0x0A141E, 0x0A141E})}, 40), 10, 20, 30},
+     BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x0A141E, 0x0A141E, 0x0A141E, 0x0A141E})}, 40), 10, 20,
+     30},
     {"bmp_32_bits_with_a_fourth_byte.bmp",
-     BmpFile({2, 2, 32, 0, {}, {}, Le32s({0x7F0A141E, 0x7F0A141E, 0x7F0A141E, 0x7F0A141E})}, 40), 133, 138,
-     143},
+     BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x7F0A141E, 0x7F0A141E, 0x7F0A141E, 0x7F0A141E})}, 40),
+     133, 138, 143},
 };
 
 class DeclaredAlpha : public PictureFiles, public ::testing::WithParamInterface<AlphaCase> {};

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +187,15 @@ inline void PutLittle(std::string &out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i, value >>= 8)
         out += static_cast<char>(value & 0xFF);
+}
+
+// The values as little-endian fields of `bytes` bytes each, such as the pixels of a BMP.
+inline std::string LittleFields(int bytes, std::initializer_list<std::uint32_t> values)
+{
+    std::string out;
+    for (const std::uint32_t value : values)
+        PutLittle(out, value, bytes);
+    return out;
 }
 
 // The picture as a BMP with an info header of 40, 108 (V4) or 124 bytes (V5). With 40 bytes the
