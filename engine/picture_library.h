@@ -82,6 +82,8 @@ public:
     // with the same metadata, owned by the caller; null when it cannot be made.
     static FIBITMAP *ConvertTo24BitsOnWhite(FIBITMAP *bitmap);
     // Whether the picture has alpha: 32 bits, 16-bit RGBA, or a palette with a transparency table.
+    // The loader has made every 32-bit picture whose file declares no alpha opaque, so 32 bits can
+    // be taken as alpha here.
     static bool HasAlpha(FIBITMAP *bitmap);
 
     // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character
