@@ -1,5 +1,6 @@
 #include "engine/image_loader.h"
 
+#include "engine/bmp_rewrite.h"
 #include "engine/decode_ahead.h"
 #include "engine/picture_decoder.h"
 #include "engine/picture_library.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,13 +81,29 @@ private:
             position_ += static_cast<off_t>(got);
         }
         while (!copy_ && got < size && position_ >= 0) {
-            const ssize_t n = ::pread(file_.Descriptor(), bytes + got, size - got, position_);
+            if (position_ >= bufferAt_ && position_ < bufferAt_ + static_cast<off_t>(buffered_)) {
+                const auto at = static_cast<std::size_t>(position_ - bufferAt_);
+                const std::size_t n = std::min(size - got, buffered_ - at);
+                std::memcpy(bytes + got, buffer_.data() + at, n);
+                got += n;
+                position_ += static_cast<off_t>(n);
+                continue;
+            }
+            const bool direct = size - got >= buffer_.size(); // a large read needs no buffer
+            unsigned char *into = direct ? bytes + got : buffer_.data();
+            const ssize_t n =
+                ::pread(file_.Descriptor(), into, direct ? size - got : buffer_.size(), position_);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
-            got += static_cast<std::size_t>(n);
-            position_ += n;
+            if (direct) {
+                got += static_cast<std::size_t>(n);
+                position_ += n;
+            } else {
+                bufferAt_ = position_;
+                buffered_ = static_cast<std::size_t>(n);
+            }
         }
         if (got < size)
             std::memset(bytes + got, 0, size - got);
@@ -128,20 +146,13 @@ private:
     RegularFile file_;
     std::optional<std::string> copy_;
     off_t position_ = 0;
+    // Small reads are served from here: the library's loaders take a few bytes at a time (the
+    // RLE readers one), and a system call for each made a large picture take tens of seconds.
+    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(64 * 1024);
+    off_t bufferAt_ = 0;       // where in the file the buffer starts
+    std::size_t buffered_ = 0; // how many of its bytes hold the file
     FreeImageIO io_{ReadProc, nullptr, SeekProc, TellProc};
 };
-
-// Bytes of the bits of a bitmap of that size: rows padded to 32 bits.
-unsigned long long BitsBytes(unsigned long long width, unsigned long long height, unsigned bpp)
-{
-    return (width * bpp + 31) / 32 * 4 * height;
-}
-
-bool WithinLimits(unsigned long long width, unsigned long long height, unsigned bpp)
-{
-    return width > 0 && height > 0 && width * height <= PictureLibrary::kMaxPixels
-           && BitsBytes(width, height, bpp) <= PictureLibrary::kMaxBitmapBytes;
-}
 
 unsigned ReadLe16(const unsigned char *bytes) { return bytes[0] | (bytes[1] << 8); }
 
@@ -165,7 +176,7 @@ bool GifWithinLimits(PictureFile &file)
                     return false;
                 byte = static_cast<unsigned char>(c);
             }
-            return WithinLimits(ReadLe16(&frame[4]), ReadLe16(&frame[6]), 8);
+            return PictureLibrary::WithinLimits(ReadLe16(&frame[4]), ReadLe16(&frame[6]), 8);
         }
         if (block != 0x21 || file.Next() < 0) // anything but an extension: no frame to load
             return false;
@@ -177,121 +188,98 @@ bool GifWithinLimits(PictureFile &file)
     }
 }
 
-std::uint32_t ReadLe32(const unsigned char *bytes)
-{
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
-void PutLe32(std::string &bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// What a BMP's file header and info header span before the palette, and the most the palette
-// can take: enough of a file to lay out its head again.
-constexpr std::size_t kBmpFileHeaderBytes = 14;
-constexpr std::size_t kBmpStartBytes = kBmpFileHeaderBytes + 124 + 256 * 4;
-
-// A BMP with the 108-byte (V4) or 124-byte (V5) info header, which this build of the library
-// refuses, laid out again for the 40-byte header it reads.
-struct BasicBmp {
-    std::string head;             // file header, 40-byte info header, bit-field masks, palette
-    std::uint32_t pixelsAt = 0;   // where the pixel data starts in the file
-    std::uint64_t pixelBytes = 0; // how much of it follows the head
-    bool alpha = false;           // the bit-field masks hold an alpha channel
-};
-
-// The layout for a BMP whose first bytes (kBmpStartBytes of them, or all of a shorter file) are
-// `start` and whose size is `fileBytes`. The masks are kept (the red, green and blue ones after
-// the header, as the 40-byte header has them); colour space, gamma and profile are dropped;
-// everything from the pixel data on is copied, up to what the picture can use. Nothing when the
-// file has another header, is beyond the picture limits or has an offset outside the file.
-std::optional<BasicBmp> BasicBmpLayout(const std::string &start, std::uint64_t fileBytes)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(start.data());
-    if (start.size() < kBmpFileHeaderBytes + 4 || bytes[0] != 'B' || bytes[1] != 'M')
-        return std::nullopt;
-    const std::uint32_t headerBytes = ReadLe32(bytes + 14);
-    if ((headerBytes != 108 && headerBytes != 124) || start.size() < kBmpFileHeaderBytes + headerBytes)
-        return std::nullopt;
-    const auto width = static_cast<std::int32_t>(ReadLe32(bytes + 18));
-    const auto height = static_cast<std::int32_t>(ReadLe32(bytes + 22)); // below 0: top down
-    const unsigned bpp = ReadLe16(bytes + 28);
-    std::uint32_t compression = ReadLe32(bytes + 30);
-    const std::uint32_t colours = ReadLe32(bytes + 46);
-    const std::uint64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
-    if (width <= 0 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        || !WithinLimits(static_cast<unsigned long long>(width), rows, bpp))
-        return std::nullopt;
-
-    BasicBmp layout;
-    std::uint64_t mostPixelBytes = BitsBytes(static_cast<unsigned long long>(width), rows, bpp);
-    enum : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
-    // A run-length code takes at most two bytes a pixel, and each row ends in two more.
-    if (compression == kRle8 || compression == kRle4)
-        mostPixelBytes = 2ULL * (static_cast<std::uint64_t>(width) + 1) * rows + 2;
-    else if (compression == kAlphaBitFields)
-        compression = kBitFields; // the alpha mask has no place after the 40-byte header
-    else if (compression != kRgb && compression != kBitFields)
-        return std::nullopt;
-    const bool bitFields = compression == kBitFields;
-    layout.alpha = bitFields && ReadLe32(bytes + 66) != 0;
-
-    const std::uint64_t paletteColours = bpp > 8 ? 0 : colours == 0 ? 1U << bpp : colours;
-    const std::uint64_t paletteAt = kBmpFileHeaderBytes + headerBytes;
-    const std::uint64_t paletteEnd = paletteAt + 4 * paletteColours;
-    layout.pixelsAt = ReadLe32(bytes + 10);
-    if (paletteColours > 256 || paletteEnd > start.size() || layout.pixelsAt < paletteEnd
-        || layout.pixelsAt > fileBytes)
-        return std::nullopt;
-    layout.pixelBytes = std::min(fileBytes - layout.pixelsAt, mostPixelBytes);
-
-    std::string &head = layout.head;
-    head.assign(start, 0, kBmpFileHeaderBytes + 40); // width to colours used are kept as they are
-    PutLe32(head, 14, 40);
-    PutLe32(head, 30, compression);
-    if (bpp > 8) { // a palette there only helps to reduce colours: it is left out
-        PutLe32(head, 46, 0);
-        PutLe32(head, 50, 0);
-    }
-    if (bitFields)
-        head.append(start, kBmpFileHeaderBytes + 40, 12); // red, green and blue masks
-    head.append(start, paletteAt, paletteEnd - paletteAt);
-    PutLe32(head, 10, static_cast<std::uint32_t>(head.size()));
-    PutLe32(head, 2,
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(head.size() + layout.pixelBytes, UINT32_MAX)));
-    return layout;
-}
-
-// For a BMP with the 108- or 124-byte header: `file` reads from then on from a copy in memory
-// with the 40-byte header, and the answer is its layout. Nothing, and `file` unchanged, for any
-// other file.
-std::optional<BasicBmp> ReadThroughBasicBmpHeader(PictureFile &file)
+// For a BMP: how the library is to read it. When the plan rewrites the file, `file` reads from
+// then on from the rewritten copy in memory. Nothing for a file to be refused.
+std::optional<bmp_rewrite::Plan> ReadBmpAsPlanned(PictureFile &file)
 {
     const off_t size = file.Size();
     if (size < 0)
         return std::nullopt;
-    std::string start(std::min<std::uint64_t>(kBmpStartBytes, static_cast<std::uint64_t>(size)), '\0');
+    std::string start(std::min<std::uint64_t>(bmp_rewrite::kStartBytes, static_cast<std::uint64_t>(size)),
+                      '\0');
     file.ReadAt(0, start.data(), start.size());
-    std::optional<BasicBmp> layout = BasicBmpLayout(start, static_cast<std::uint64_t>(size));
-    if (!layout)
+    bmp_rewrite::Plan plan = bmp_rewrite::PlanReading(start, static_cast<std::uint64_t>(size));
+    if (plan.action == bmp_rewrite::Action::Refuse)
         return std::nullopt;
-    std::string copy = std::move(layout->head);
-    const std::size_t headBytes = copy.size();
-    copy.resize(headBytes + layout->pixelBytes);
-    file.ReadAt(layout->pixelsAt, copy.data() + headBytes, layout->pixelBytes);
-    file.ReadFrom(std::move(copy));
-    return layout;
+    if (plan.action == bmp_rewrite::Action::Rewrite) {
+        std::string copy = plan.head;
+        copy.resize(plan.head.size() + plan.pixelBytes);
+        file.ReadAt(static_cast<off_t>(plan.pixelsAt), copy.data() + plan.head.size(), plan.pixelBytes);
+        file.ReadFrom(bmp_rewrite::RewritePixels(plan, std::move(copy)));
+    }
+    return plan;
 }
 
-// A 32-bit BMP's fourth byte is alpha when the masks of its header say so. The older headers
-// cannot say so; there it counts as alpha unless it is 0 everywhere, which is what writers put in
-// the padding byte of a 32-bit picture without alpha.
-bool BmpHasAlpha(FIBITMAP *bitmap, const std::optional<BasicBmp> &layout)
+// The first extra sample of a TIFF's first directory (ExtraSamples, tag 338): alpha when it is
+// associated (1) or unassociated (2) alpha, not when it is unspecified (0); nothing without the tag.
+std::optional<bool> TiffExtraSampleIsAlpha(PictureFile &file)
 {
-    if (layout)
-        return layout->alpha;
+    unsigned char header[16] = {};
+    if (!file.ReadAt(0, header, sizeof header) || (header[0] != 'I' && header[0] != 'M'))
+        return std::nullopt;
+    const bool bigEndian = header[0] == 'M';
+    const auto number = [bigEndian](const unsigned char *bytes, int size) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= static_cast<std::uint64_t>(bytes[i]) << (8 * (bigEndian ? size - 1 - i : i));
+        return value;
+    };
+    const std::uint64_t version = number(header + 2, 2);
+    if (version != 42 && version != 43) // classic TIFF, BigTIFF
+        return std::nullopt;
+    const int field = version == 42 ? 4 : 8; // bytes of an offset or a count
+    const int countBytes = version == 42 ? 2 : 8, entryBytes = 4 + 2 * field;
+    const std::uint64_t directory = number(header + (version == 42 ? 4 : 8), field);
+    unsigned char count[8] = {};
+    if (directory > (1ULL << 62) || !file.ReadAt(static_cast<off_t>(directory), count, countBytes))
+        return std::nullopt;
+    const std::uint64_t entries = std::min<std::uint64_t>(number(count, countBytes), 0xFFFF);
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        unsigned char entry[20] = {};
+        if (!file.ReadAt(static_cast<off_t>(directory + countBytes + i * entryBytes), entry, entryBytes))
+            return std::nullopt;
+        if (number(entry, 2) != 338)
+            continue;
+        if (number(entry + 2, 2) != 3 || number(entry + 4, field) == 0) // SHORT values, at least one
+            return std::nullopt;
+        unsigned char *value = entry + 4 + field;
+        if (2 * number(entry + 4, field) > static_cast<std::uint64_t>(field)) { // stored elsewhere
+            const std::uint64_t at = number(value, field);
+            if (at > (1ULL << 62) || !file.ReadAt(static_cast<off_t>(at), value, 2))
+                return std::nullopt;
+        }
+        const std::uint64_t sample = number(value, 2);
+        return sample == 1 || sample == 2;
+    }
+    return std::nullopt;
+}
+
+// Whether the fourth byte of a 32-bit picture of that format is alpha, as its file declares it;
+// nothing where the file cannot say.
+std::optional<bool> DeclaredAlpha(FREE_IMAGE_FORMAT format, PictureFile &file,
+                                  const std::optional<bmp_rewrite::Plan> &bmp)
+{
+    switch (format) {
+    case FIF_BMP:
+        return bmp ? bmp->alpha : std::nullopt;
+    case FIF_TARGA: { // the image descriptor's low four bits: the alpha bits of a pixel
+        unsigned char descriptor = 0;
+        return file.ReadAt(17, &descriptor, 1) ? std::optional<bool>((descriptor & 0x0F) != 0) : std::nullopt;
+    }
+    case FIF_TIFF:
+        return TiffExtraSampleIsAlpha(file);
+    case FIF_PNG:  // 32 bits only from an alpha channel or a transparency chunk
+    case FIF_WEBP: // and from the alpha flag
+        return true;
+    default: // icons: their alpha bytes may all be 0 where an AND mask does the work
+        return std::nullopt;
+    }
+}
+
+// Whether a 32-bit picture's fourth byte is not 0 somewhere: writers put 0 in the padding byte of
+// a 32-bit picture without alpha.
+bool AnyAlpha(FIBITMAP *bitmap)
+{
     const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
     for (unsigned y = 0; y < height; ++y) {
         const BYTE *row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
@@ -406,7 +394,7 @@ bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file, unsigned &w
         return false;
     width = FreeImage_GetWidth(header.get());
     height = FreeImage_GetHeight(header.get());
-    return WithinLimits(width, height, FreeImage_GetBPP(header.get()));
+    return PictureLibrary::WithinLimits(width, height, FreeImage_GetBPP(header.get()));
 }
 
 // Load flags that have the JPEG loader decode a width x height picture at 1/8, 1/4 or 1/2 scale:
@@ -533,25 +521,28 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
     }
     if (!PictureLibrary::IsAcceptedFormat(format) || (format == FIF_JPEG && !JpegScansWithinLimit(file)))
         return nullptr;
+    std::optional<bmp_rewrite::Plan> bmp;
+    if (format == FIF_BMP && !(bmp = ReadBmpAsPlanned(file)))
+        return nullptr;
     unsigned storedWidth = 0, storedHeight = 0;
-    bool withinLimits = HeaderWithinLimits(format, file, storedWidth, storedHeight);
-    std::optional<BasicBmp> basicBmp;
-    if (!withinLimits && format == FIF_BMP && (basicBmp = ReadThroughBasicBmpHeader(file)))
-        withinLimits = HeaderWithinLimits(format, file, storedWidth, storedHeight);
-    if (!withinLimits)
+    if (!HeaderWithinLimits(format, file, storedWidth, storedHeight))
         return nullptr;
     const int flags =
         format == FIF_JPEG ? JpegPreviewFlags(storedWidth, storedHeight, boxWidth, boxHeight) : 0;
     BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
         return nullptr;
-    if (format == FIF_BMP && FreeImage_GetBPP(loaded.get()) == 32 && !BmpHasAlpha(loaded.get(), basicBmp))
-        MakeOpaque(loaded.get());
     FIBITMAP *standard = ConvertTo8BitsPerChannel(loaded.get());
     if (standard != loaded.get())
         loaded.reset(standard); // the wide original is freed before the turn needs room
     if (!loaded)
         return nullptr;
+    // This is where a picture's alpha is decided: every later step takes 32 bits as alpha.
+    if (FreeImage_GetBPP(loaded.get()) == 32) {
+        const std::optional<bool> declared = DeclaredAlpha(format, file, bmp);
+        if (!(declared ? *declared : AnyAlpha(loaded.get())))
+            MakeOpaque(loaded.get());
+    }
     // Orientations 5 to 8 turn the picture by a quarter: its sides change places.
     const std::uint16_t orientation = ExifOrientation(loaded.get());
     const bool quarterTurn = orientation >= 5 && orientation <= 8;

@@ -21,8 +21,10 @@ FIBITMAP *LoadPreviewFile(const char *path, unsigned boxWidth, unsigned boxHeigh
 // The decoding itself, in this process: only a regular file, opened without waiting; format from
 // the contents, else from the name; only accepted formats; pictures above PictureLibrary's pixel
 // or byte limit refused from their header; bytes past the end of the file read as zeros; more than
-// 8 bits per channel brought down to 8-bit grey, 24 or 32 bits; turned upright. Unsafe on hostile
-// files: only the decoder process and benchmarks call it.
+// 8 bits per channel brought down to 8-bit grey, 24 or 32 bits; a 32-bit picture made opaque unless
+// its file declares alpha (or, where the format cannot say, its fourth byte is not 0 everywhere);
+// BMPs the library would read wrongly rewritten or refused (engine/bmp_rewrite); turned upright.
+// Unsafe on hostile files: only the decoder process and benchmarks call it.
 FIBITMAP *LoadImageFileInProcess(const char *path);
 // The same for a preview in a box of boxWidth x boxHeight pixels (LoadPreviewFile).
 FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned boxHeight,

@@ -95,6 +95,12 @@ std::string IptcCaptionSegment(std::string caption)
 
 } // namespace
 
+bool PictureLibrary::WithinLimits(unsigned long long width, unsigned long long height, unsigned bpp)
+{
+    return width > 0 && height > 0 && width * height <= kMaxPixels
+           && (width * bpp + 31) / 32 * 4 * height <= kMaxBitmapBytes;
+}
+
 void PictureLibrary::Initialise()
 {
     static std::once_flag once;
@@ -223,14 +229,30 @@ FIBITMAP *PictureLibrary::ConvertTo24BitsOnWhite(FIBITMAP *bitmap)
     if (!HasAlpha(bitmap))
         return FreeImage_ConvertTo24Bits(bitmap);
     const bool rgba = FreeImage_GetImageType(bitmap) == FIT_BITMAP && FreeImage_GetBPP(bitmap) == 32;
-    // The library composes 8- and 32-bit pictures only; through 32 bits every palette is taken,
-    // its transparency table as alpha.
-    FIBITMAP *withAlpha = rgba ? bitmap : FreeImage_ConvertTo32Bits(bitmap);
+    // Through 32 bits every palette is taken, its transparency table as alpha.
+    const BitmapPtr converted(rgba ? nullptr : FreeImage_ConvertTo32Bits(bitmap));
+    FIBITMAP *withAlpha = rgba ? bitmap : converted.get();
     if (!withAlpha)
         return nullptr;
-    RGBQUAD white{0xFF, 0xFF, 0xFF, 0};
-    FIBITMAP *composed = FreeImage_Composite(withAlpha, FALSE, &white, nullptr);
-    if (withAlpha != bitmap)
-        FreeImage_Unload(withAlpha);
+    const unsigned width = FreeImage_GetWidth(withAlpha), height = FreeImage_GetHeight(withAlpha);
+    FIBITMAP *composed = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24,
+                                            FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    if (!composed)
+        return nullptr;
+    // c over white at alpha a is (c * a + 255 * (255 - a)) / 255, rounded: red at half alpha
+    // (128) gives 255 and 127. (The library's own composing divides by 256, a level too dark.)
+    for (unsigned y = 0; y < height; ++y) {
+        const BYTE *in = FreeImage_GetScanLine(withAlpha, static_cast<int>(y));
+        BYTE *out = FreeImage_GetScanLine(composed, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, in += 4, out += 3) {
+            const unsigned alpha = in[FI_RGBA_ALPHA], white = 255 * (255 - alpha) + 127;
+            out[FI_RGBA_RED] = static_cast<BYTE>((in[FI_RGBA_RED] * alpha + white) / 255);
+            out[FI_RGBA_GREEN] = static_cast<BYTE>((in[FI_RGBA_GREEN] * alpha + white) / 255);
+            out[FI_RGBA_BLUE] = static_cast<BYTE>((in[FI_RGBA_BLUE] * alpha + white) / 255);
+        }
+    }
+    FreeImage_CloneMetadata(composed, bitmap);
+    FreeImage_SetDotsPerMeterX(composed, FreeImage_GetDotsPerMeterX(bitmap));
+    FreeImage_SetDotsPerMeterY(composed, FreeImage_GetDotsPerMeterY(bitmap));
     return composed;
 }

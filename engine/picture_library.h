@@ -41,6 +41,9 @@ public:
     // 24 bits (a 16-bit-per-channel one of that size is refused).
     static constexpr unsigned long long kMaxBitmapBytes = 320ULL << 20;
 
+    // Whether a picture of that size and depth (rows padded to 32 bits) is within both limits.
+    static bool WithinLimits(unsigned long long width, unsigned long long height, unsigned bpp);
+
     // Installs the output-message handler once; later calls do nothing.
     static void Initialise();
 
@@ -79,6 +82,8 @@ public:
     // with the same metadata, owned by the caller; null when it cannot be made.
     static FIBITMAP *ConvertTo24BitsOnWhite(FIBITMAP *bitmap);
     // Whether the picture has alpha: 32 bits, 16-bit RGBA, or a palette with a transparency table.
+    // The loader has made every 32-bit picture whose file declares no alpha opaque, so 32 bits can
+    // be taken as alpha here.
     static bool HasAlpha(FIBITMAP *bitmap);
 
     // `bytes` unchanged when it is valid UTF-8, else each byte taken as a Windows-1252 character

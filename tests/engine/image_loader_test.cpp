@@ -317,65 +317,6 @@ TEST_F(PictureFiles, FormatFromContentsElseFromTheName)
 
 // --- BMPs with the newer info headers ---------------------------------------------------------
 
-// What a BMP holds, whatever its info header.
-struct BmpPicture {
-    std::int32_t width, height; // a height below 0: rows top down
-    std::uint16_t bpp;
-    std::uint32_t compression;          // 0 none, 3 bit fields
-    std::array<std::uint32_t, 4> masks; // red, green, blue, alpha (bit fields)
-    std::string palette;                // blue, green, red, 0 per colour
-    std::string bits;                   // rows padded to 4 bytes
-};
-
-void PutLittle(std::string &out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i, value >>= 8)
-        out += static_cast<char>(value & 0xFF);
-}
-
-// The picture as a BMP with an info header of 40, 108 (V4) or 124 bytes (V5). With 40 bytes the
-// red, green and blue masks follow the header; V4 and V5 keep all four in it and say sRGB; V5
-// says its colours are in an embedded profile, which follows the pixels.
-std::string BmpFile(const BmpPicture &p, std::uint32_t headerBytes)
-{
-    std::string info;
-    PutLittle(info, headerBytes, 4);
-    PutLittle(info, static_cast<std::uint32_t>(p.width), 4);
-    PutLittle(info, static_cast<std::uint32_t>(p.height), 4);
-    PutLittle(info, 1, 2);
-    PutLittle(info, p.bpp, 2);
-    PutLittle(info, p.compression, 4);
-    PutLittle(info, static_cast<std::uint32_t>(p.bits.size()), 4);
-    PutLittle(info, 2835, 4); // 72 dpi
-    PutLittle(info, 2835, 4);
-    PutLittle(info, static_cast<std::uint32_t>(p.palette.size() / 4), 4);
-    PutLittle(info, 0, 4);
-    const std::string profile = "a colour profile";
-    if (headerBytes == 40) {
-        if (p.compression == 3)
-            for (int i = 0; i < 3; ++i)
-                PutLittle(info, p.masks[i], 4);
-    } else {
-        for (const std::uint32_t mask : p.masks)
-            PutLittle(info, mask, 4);
-        info += headerBytes == 124 ? "DEBM" : "BGRs"; // 'MBED' or 'sRGB', stored backwards
-        info += std::string(36 + 12, '\x11');         // colour end points and gammas
-        if (headerBytes == 124) {
-            PutLittle(info, 4, 4); // rendering intent
-            PutLittle(info, static_cast<std::uint32_t>(headerBytes + p.palette.size() + p.bits.size()), 4);
-            PutLittle(info, static_cast<std::uint32_t>(profile.size()), 4);
-            PutLittle(info, 0, 4);
-        }
-    }
-    const auto before = static_cast<std::uint32_t>(14 + info.size() + p.palette.size()); // the pixels' offset
-    std::string file = "BM";
-    PutLittle(file, static_cast<std::uint32_t>(before + p.bits.size()), 4);
-    PutLittle(file, 0, 4);
-    PutLittle(file, before, 4);
-    file += info + p.palette + p.bits;
-    return headerBytes == 124 ? file + profile : file;
-}
-
 // Rows of `rowBytes` bytes numbered from 1 up, padded to 4 bytes.
 std::string Rows(int rows, int rowBytes, std::uint8_t step = 29)
 {
@@ -511,6 +452,10 @@ const DamagedCase kDamaged[] = {
     {"v5-pixels-past-its-end.bmp", DamagedV5([](std::string &f) { f[12] = 1; })},
     {"v5-cut-in-its-header.bmp", DamagedV5([](std::string &f) { f.resize(80); })},
     {"v5-palette-of-1000-colours.bmp", DamagedV5([](std::string &f) { f.replace(46, 2, "\xE8\x03"); })},
+    // Uncompressed pixel data shorter than the rows need.
+    {"10000x10000-in-138-bytes.bmp", Bmp(10000, 10000, 24, 0, std::string(84, '\0'))},
+    {"a-byte-short.bmp", Bmp(3, 2, 24, 0, std::string(12 + 8, '\x40'))},
+    {"v5-argb-a-row-short.bmp", BmpFile({3, 2, 32, 3, kArgbMasks, {}, std::string(12, '\x40')}, 108)},
     // Formats the library reads but the program refuses: their loaders crash on damaged files.
     {"bits.xbm", "#define t_width 8\n#define t_height 1\nstatic char t_bits[] = {\n0x01 };\n"},
 };
@@ -520,6 +465,256 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDamaged), [](const
     for (char &c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
+    return name;
+});
+
+// --- BMPs in forms the library reads wrongly or not at all --------------------------------------
+
+struct BmpPixelsCase {
+    const char *name;
+    std::string file;
+    // Each pixel as blue, green, red, alpha, rows in the order the bitmap keeps them (bottom up).
+    std::vector<RGBQUAD> pixels;
+};
+
+// An RLE8 picture of 2 x 2 as ImageMagick writes it: every row, the last one too, ends in end
+// of line, and end of bitmap follows. Colours: 0 blue, 1 red, 2 green.
+const std::string kMagickRle = std::string("\x02\x01\0\0\x01\x00\x01\x02\0\0\0\x01", 12);
+const std::string kThreeColours = std::string("\xFF\0\0\0\0\0\xFF\0\0\xFF\0\0", 12);
+
+const BmpPixelsCase kBmpPixels[] = {
+    // 0x8F3C: alpha 8, red F, green 3, blue C; each 4-bit level is 17 steps of 8 bits.
+    {"v5_argb4444",
+     BmpFile({2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, LittleFields(2, {0x8F3C, 0x1234})}, 124),
+     {{204, 51, 255, 136}, {68, 51, 34, 17}}},
+    {"v4_a8b8g8r8",
+     BmpFile(
+         {2, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {}, LittleFields(4, {0x80112233, 0xFF0000FF})},
+         108),
+     {{0x11, 0x22, 0x33, 0x80}, {0, 0, 0xFF, 0xFF}}},
+    {"v5_r8g8b8a8",
+     BmpFile(
+         {2, 1, 32, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, {}, LittleFields(4, {0x11223380, 0xFF0000FF})},
+         124),
+     {{0x33, 0x22, 0x11, 0x80}, {0, 0, 0xFF, 0xFF}}},
+    // 0xFE01: alpha 1, red 31, green 16 (16 * 255 / 31 = 131.6), blue 1 (8.2).
+    {"v5_argb1555",
+     BmpFile({2, 1, 16, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}, {}, LittleFields(2, {0xFE01, 0x7FFF})}, 124),
+     {{8, 132, 255, 255}, {255, 255, 255, 0}}},
+    {"alpha_bit_fields_argb1555",
+     BmpFile({2, 1, 16, 6, {0x7C00, 0x03E0, 0x001F, 0x8000}, {}, LittleFields(2, {0xFE01, 0x7FFF})}, 40),
+     {{8, 132, 255, 255}, {255, 255, 255, 0}}},
+    {"rgb444",
+     BmpFile({2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0}, {}, LittleFields(2, {0x0F00, 0x0123})}, 40),
+     {{0, 0, 255, 255}, {51, 34, 17, 255}}},
+    // Stored top down: the bitmap's bottom row is the file's second.
+    {"top_down_r8g8b8a8",
+     BmpFile(
+         {1, -2, 32, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, {}, LittleFields(4, {0x112233FF, 0x445566FF})},
+         124),
+     {{0x66, 0x55, 0x44, 0xFF}, {0x33, 0x22, 0x11, 0xFF}}},
+    {"magick_rle8",
+     BmpFile({2, 2, 8, 1, {}, kThreeColours, kMagickRle}, 40),
+     {{0, 0, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}}},
+    {"magick_rle8_v5",
+     BmpFile({2, 2, 8, 1, {}, kThreeColours, kMagickRle}, 124),
+     {{0, 0, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}}},
+};
+
+class BmpPixels : public PictureFiles, public ::testing::WithParamInterface<BmpPixelsCase> {};
+
+TEST_P(BmpPixels, ComeOutAsTheFileMeansThem)
+{
+    const BmpPixelsCase &c = GetParam();
+    const Bitmap loaded(LoadImageFile(Write("picture.bmp", c.file).c_str()));
+    ASSERT_TRUE(loaded);
+    const unsigned width = FreeImage_GetWidth(loaded.get()), height = FreeImage_GetHeight(loaded.get());
+    ASSERT_EQ(width * height, c.pixels.size());
+    const bool palette = FreeImage_GetBPP(loaded.get()) <= 8;
+    for (unsigned i = 0; i < c.pixels.size(); ++i) {
+        RGBQUAD got{};
+        if (palette) {
+            BYTE index = 0;
+            ASSERT_TRUE(FreeImage_GetPixelIndex(loaded.get(), i % width, i / width, &index));
+            got = FreeImage_GetPalette(loaded.get())[index];
+        } else {
+            ASSERT_EQ(FreeImage_GetBPP(loaded.get()), 32u);
+            ASSERT_TRUE(FreeImage_GetPixelColor(loaded.get(), i % width, i / width, &got));
+        }
+        const RGBQUAD &want = c.pixels[i];
+        EXPECT_EQ(std::vector<int>({got.rgbBlue, got.rgbGreen, got.rgbRed, got.rgbReserved}),
+                  std::vector<int>({want.rgbBlue, want.rgbGreen, want.rgbRed, want.rgbReserved}))
+            << "pixel " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BmpPixels, ::testing::ValuesIn(kBmpPixels),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- pictures read a few bytes at a time ---------------------------------------------------------
+
+// 3000 x 2000 as RLE8 of single-pixel runs, as ImageMagick ends it: 12 MB.
+std::string BigRle8()
+{
+    std::string codes;
+    codes.reserve(2 * 3001 * 2000 + 2);
+    for (int y = 0; y < 2000; ++y) {
+        for (int x = 0; x < 3000; ++x)
+            codes += {'\x01', static_cast<char>((x * 7 + y) & 0xFF)};
+        codes += std::string(2, '\0');
+    }
+    codes += std::string("\0\x01", 2);
+    std::string palette;
+    for (int i = 0; i < 256; ++i)
+        palette += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 3), '\0'};
+    return BmpFile({3000, 2000, 8, 1, {}, palette, codes}, 40);
+}
+
+// 2000 x 1500 grey as numbers in text: 9 MB that the library reads a character at a time.
+std::string BigTextPgm()
+{
+    std::string text = "P2\n2000 1500\n255\n";
+    text.reserve(9'000'000);
+    for (int i = 0; i < 2000 * 1500; ++i)
+        text += std::to_string(100 + i % 100) + ((i + 1) % 2000 ? " " : "\n");
+    return text;
+}
+
+struct BigCase {
+    const char *name;
+    std::string (*make)();
+    unsigned width, height;
+};
+
+const BigCase kBig[] = {{"rle8.bmp", BigRle8, 3000, 2000}, {"text.pgm", BigTextPgm, 2000, 1500}};
+
+class ReadInSmallPieces : public PictureFiles, public ::testing::WithParamInterface<BigCase> {};
+
+TEST_P(ReadInSmallPieces, LoadsWithinAFewSeconds)
+{
+    const std::string path = Write(GetParam().name, GetParam().make());
+    const auto start = std::chrono::steady_clock::now();
+    const Bitmap loaded(LoadImageFile(path.c_str()));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(FreeImage_GetWidth(loaded.get()), GetParam().width);
+    EXPECT_EQ(FreeImage_GetHeight(loaded.get()), GetParam().height);
+    // Read a byte per system call, each took tens of seconds.
+    EXPECT_LT(took, std::chrono::seconds(8 * sanitizers::kTimeScale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadInSmallPieces, ::testing::ValuesIn(kBig), [](const auto &info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
+
+// --- alpha as the file declares it -------------------------------------------------------------
+
+// A 2 x 2 TGA of 32 bits whose descriptor gives `alphaBits`; every pixel blue, green, red, alpha.
+std::string Tga(int alphaBits, RGBQUAD pixel)
+{
+    std::string tga = std::string("\0\0\x02", 3) + std::string(9, '\0') + Le16(2) + Le16(2);
+    tga += {'\x20', static_cast<char>(alphaBits)};
+    for (int i = 0; i < 4; ++i)
+        tga += {static_cast<char>(pixel.rgbBlue), static_cast<char>(pixel.rgbGreen),
+                static_cast<char>(pixel.rgbRed), static_cast<char>(pixel.rgbReserved)};
+    return tga;
+}
+
+// A 2 x 2 TIFF of 8-bit red, green, blue and an extra sample; `extraSample` is the ExtraSamples
+// value, -1 for a file without the tag.
+std::string RgbaTiff(bool bigEndian, int extraSample, RGBQUAD pixel)
+{
+    const auto put = [bigEndian](std::string &out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * (bigEndian ? bytes - 1 - i : i))) & 0xFF);
+    };
+    std::string tiff = bigEndian ? "MM" : "II";
+    put(tiff, 42, 2);
+    put(tiff, 8 + 16, 4); // the directory follows the pixels
+    for (int i = 0; i < 4; ++i)
+        tiff += {static_cast<char>(pixel.rgbRed), static_cast<char>(pixel.rgbGreen),
+                 static_cast<char>(pixel.rgbBlue), static_cast<char>(pixel.rgbReserved)};
+    struct Entry {
+        std::uint16_t tag, type;
+        std::uint32_t count, value;
+    };
+    std::vector<Entry> entries = {{256, 3, 1, 2},  {257, 3, 1, 2}, {258, 3, 4, 0}, {259, 3, 1, 1},
+                                  {262, 3, 1, 2},  {273, 4, 1, 8}, {277, 3, 1, 4}, {278, 3, 1, 2},
+                                  {279, 4, 1, 16}, {284, 3, 1, 1}};
+    if (extraSample >= 0)
+        entries.push_back({338, 3, 1, static_cast<std::uint32_t>(extraSample)});
+    const auto bitsAt = static_cast<std::uint32_t>(24 + 2 + 12 * entries.size() + 4);
+    entries[2].value = bitsAt;
+    put(tiff, static_cast<std::uint32_t>(entries.size()), 2);
+    for (const Entry &e : entries) {
+        put(tiff, e.tag, 2);
+        put(tiff, e.type, 2);
+        put(tiff, e.count, 4);
+        if (e.type == 3 && e.count == 1) {
+            put(tiff, e.value, 2);
+            put(tiff, 0, 2);
+        } else {
+            put(tiff, e.value, 4);
+        }
+    }
+    put(tiff, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        put(tiff, 8, 2);
+    return tiff;
+}
+
+struct AlphaCase {
+    const char *name;
+    std::string file;
+    BYTE red, green, blue; // shown on white
+};
+
+// Every pixel is red 10, green 20, blue 30 with 127 in its fourth byte; as alpha, on white that is
+// (c * 127 + 255 * 128) / 255 rounded: 133, 138, 143.
+constexpr RGBQUAD kHalf{30, 20, 10, 127};
+constexpr RGBQUAD kPadded{30, 20, 10, 0};
+
+const AlphaCase kAlpha[] = {
+    {"tga_without_alpha_bits.tga", Tga(0, kHalf), 10, 20, 30},
+    {"tga_with_8_alpha_bits.tga", Tga(8, kHalf), 133, 138, 143},
+    {"tiff_extra_sample_unspecified.tif", RgbaTiff(true, 0, kHalf), 10, 20, 30},
+    {"tiff_extra_sample_unspecified_little_endian.tif", RgbaTiff(false, 0, kHalf), 10, 20, 30},
+    {"tiff_extra_sample_unassociated_alpha.tif", RgbaTiff(false, 2, kHalf), 133, 138, 143},
+    // Without the tag the file does not say: a fourth byte of 0 everywhere is no alpha.
+    {"tiff_without_extra_samples_zeros.tif", RgbaTiff(true, -1, kPadded), 10, 20, 30},
+    {"tiff_without_extra_samples.tif", RgbaTiff(true, -1, kHalf), 133, 138, 143},
+    {"bmp_32_bits_zeros.bmp",
+     BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x0A141E, 0x0A141E, 0x0A141E, 0x0A141E})}, 40), 10, 20,
+     30},
+    {"bmp_32_bits_with_a_fourth_byte.bmp",
+     BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x7F0A141E, 0x7F0A141E, 0x7F0A141E, 0x7F0A141E})}, 40),
+     133, 138, 143},
+};
+
+class DeclaredAlpha : public PictureFiles, public ::testing::WithParamInterface<AlphaCase> {};
+
+TEST_P(DeclaredAlpha, DecidesHowThePictureShowsOnWhite)
+{
+    const AlphaCase &c = GetParam();
+    const Bitmap loaded(LoadImageFile(Write(c.name, c.file).c_str()));
+    ASSERT_TRUE(loaded);
+    const Bitmap shown(PictureLibrary::ConvertTo24BitsOnWhite(loaded.get()));
+    ASSERT_TRUE(shown);
+    for (unsigned y = 0; y < 2; ++y)
+        for (unsigned x = 0; x < 2; ++x) {
+            RGBQUAD got{};
+            ASSERT_TRUE(FreeImage_GetPixelColor(shown.get(), x, y, &got));
+            EXPECT_EQ(std::vector<int>({got.rgbRed, got.rgbGreen, got.rgbBlue}),
+                      std::vector<int>({c.red, c.green, c.blue}))
+                << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeclaredAlpha, ::testing::ValuesIn(kAlpha), [](const auto &info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '.', '_');
     return name;
 });
 

@@ -3,8 +3,10 @@
 
 #include <FreeImage.h>
 
+#include <array>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,6 +171,74 @@ inline std::string Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t 
     little(bmp, 0, 4 * 5); // sizes and colours left to their defaults
     bmp += std::string(paletteBytes, '\xFF');
     return bmp + bits;
+}
+
+// What a BMP holds, whatever its info header.
+struct BmpPicture {
+    std::int32_t width, height; // a height below 0: rows top down
+    std::uint16_t bpp;
+    std::uint32_t compression;          // 0 none, 1 RLE8, 2 RLE4, 3 bit fields, 6 alpha bit fields
+    std::array<std::uint32_t, 4> masks; // red, green, blue, alpha (bit fields)
+    std::string palette;                // blue, green, red, 0 per colour
+    std::string bits;                   // rows padded to 4 bytes
+};
+
+inline void PutLittle(std::string &out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i, value >>= 8)
+        out += static_cast<char>(value & 0xFF);
+}
+
+// The values as little-endian fields of `bytes` bytes each, such as the pixels of a BMP.
+inline std::string LittleFields(int bytes, std::initializer_list<std::uint32_t> values)
+{
+    std::string out;
+    for (const std::uint32_t value : values)
+        PutLittle(out, value, bytes);
+    return out;
+}
+
+// The picture as a BMP with an info header of 40, 108 (V4) or 124 bytes (V5). With 40 bytes the
+// red, green and blue masks follow the header (and alpha's with alpha bit fields); V4 and V5 keep all four in
+// it and say sRGB; V5 says its colours are in an embedded profile, which follows the pixels.
+inline std::string BmpFile(const BmpPicture &p, std::uint32_t headerBytes)
+{
+    std::string info;
+    PutLittle(info, headerBytes, 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.width), 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.height), 4);
+    PutLittle(info, 1, 2);
+    PutLittle(info, p.bpp, 2);
+    PutLittle(info, p.compression, 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.bits.size()), 4);
+    PutLittle(info, 2835, 4); // 72 dpi
+    PutLittle(info, 2835, 4);
+    PutLittle(info, static_cast<std::uint32_t>(p.palette.size() / 4), 4);
+    PutLittle(info, 0, 4);
+    const std::string profile = "a colour profile";
+    if (headerBytes == 40) {
+        if (p.compression == 3 || p.compression == 6)
+            for (int i = 0; i < (p.compression == 6 ? 4 : 3); ++i)
+                PutLittle(info, p.masks[i], 4);
+    } else {
+        for (const std::uint32_t mask : p.masks)
+            PutLittle(info, mask, 4);
+        info += headerBytes == 124 ? "DEBM" : "BGRs"; // 'MBED' or 'sRGB', stored backwards
+        info += std::string(36 + 12, '\x11');         // colour end points and gammas
+        if (headerBytes == 124) {
+            PutLittle(info, 4, 4); // rendering intent
+            PutLittle(info, static_cast<std::uint32_t>(headerBytes + p.palette.size() + p.bits.size()), 4);
+            PutLittle(info, static_cast<std::uint32_t>(profile.size()), 4);
+            PutLittle(info, 0, 4);
+        }
+    }
+    const auto before = static_cast<std::uint32_t>(14 + info.size() + p.palette.size()); // the pixels' offset
+    std::string file = "BM";
+    PutLittle(file, static_cast<std::uint32_t>(before + p.bits.size()), 4);
+    PutLittle(file, 0, 4);
+    PutLittle(file, before, 4);
+    file += info + p.palette + p.bits;
+    return headerBytes == 124 ? file + profile : file;
 }
 
 // --- files that claim far more than they hold ---------------------------------------------------
