@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "engine/album_jpeg.h"
 #include "engine/decode_ahead.h"
 #include "engine/galvHtmlWriter.h"
 #include "engine/mtResizer.h"
@@ -76,49 +77,6 @@ std::string FitPageName(const std::string &name, const std::string &folder)
 bool IsSafeStyleName(const std::string &style)
 {
     return style.find('/') == std::string::npos && style != "." && style != "..";
-}
-
-// The JPEG saver takes 24-bit colour and 8-bit grey only; grey with transparent entries is
-// composed onto white first.
-bool JpegCanTake(FIBITMAP *bitmap)
-{
-    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP)
-        return false;
-    const unsigned bpp = FreeImage_GetBPP(bitmap);
-    return bpp == 24
-           || (bpp == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISBLACK
-               && !FreeImage_IsTransparent(bitmap));
-}
-
-FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
-{
-    if (FreeImage_GetImageType(bitmap) == FIT_BITMAP || FreeImage_GetImageType(bitmap) == FIT_RGB16
-        || FreeImage_GetImageType(bitmap) == FIT_RGBA16)
-        return PictureLibrary::ConvertTo24BitsOnWhite(bitmap);
-    FIBITMAP *standard = FreeImage_ConvertToStandardType(bitmap, TRUE);
-    if (!standard)
-        return nullptr;
-    FIBITMAP *converted = PictureLibrary::ConvertTo24BitsOnWhite(standard);
-    FreeImage_Unload(standard);
-    return converted;
-}
-
-// Saves as JPEG without the source's EXIF block: the pixels may already have been turned
-// upright, and a copied orientation tag would make a browser turn them a second time. The IPTC
-// caption is written declared as UTF-8.
-bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
-{
-    const bool direct = JpegCanTake(bitmap);
-    FIBITMAP *converted = direct ? nullptr : ConvertForJpeg(bitmap);
-    if (!direct && !converted)
-        return false;
-    FIBITMAP *toSave = direct ? bitmap : converted;
-    FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
-    FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
-    const bool saved = PictureLibrary::SaveJpeg(toSave, path, quality);
-    if (converted)
-        FreeImage_Unload(converted);
-    return saved;
 }
 
 } // namespace
@@ -378,10 +336,11 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
         return false;
     bool written = true;
     if (record.thumbDib)
-        written =
-            SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality()) && written;
+        written = SaveAlbumJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality())
+                  && written;
     if (record.fullDib)
-        return SaveJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality()) && written;
+        return SaveAlbumJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality())
+               && written;
     // A picture that fits is published as it is when browsers can show its file, else as JPEG
     // like a larger one; either way under the name the run gave it. The source is opened once,
     // so the file checked is the file copied; one that is no longer a regular file fails.
@@ -390,7 +349,7 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
         return false;
     if (PictureLibrary::IsBrowserPicture(source))
         return CopyFileBinary(source, outputFolder + picture.imageName) && written;
-    return SaveJpeg(record.srcDib, outputFolder + picture.imageName, window.FullQuality()) && written;
+    return SaveAlbumJpeg(record.srcDib, outputFolder + picture.imageName, window.FullQuality()) && written;
 }
 
 void AlbumRun::ExpectFrom(std::int32_t first)
