@@ -1,7 +1,12 @@
 #include "engine/galvHtmlWriter.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/safe_save.h"
 #include "engine/string_utils.h"
@@ -132,22 +137,29 @@ int CaptionIndex(const PictureRecord &picture)
     return picture.captionType < mdAutodetect ? picture.captionType : mdNone;
 }
 
-// Writes a whole page in one go, as a new file (a link in its place is replaced, not written
-// through); answers whether every byte reached the file.
-bool WriteFile(const std::string &path, const std::string &page)
-{
-    return WriteNewFile(path, [&page](int fd) { return WriteWhole(fd, page); });
-}
-
 } // namespace
 
 class GalvHtmlWriterImpl {
 public:
     explicit GalvHtmlWriterImpl(const std::string &path) : indexPath(path)
     {
-        if (!WriteFile(indexPath, {}))
+        if (!Reserve(indexPath))
             throw -1;
     }
+
+    // A name still held by the empty file Reserve made goes again: no empty page is left.
+    ~GalvHtmlWriterImpl()
+    {
+        for (const Reserved &name : reserved) {
+            struct stat now {};
+            if (::lstat(name.path.c_str(), &now) == 0 && now.st_dev == name.device && now.st_ino == name.inode
+                && now.st_size == 0)
+                ::unlink(name.path.c_str());
+        }
+    }
+
+    bool IndexWritten() const { return indexWritten; }
+    int Error() const { return error; }
 
     void Write(const std::string &title, const std::string &heading, const std::string &description,
                GalvHtmlWriter::PictureIterator first, GalvHtmlWriter::PictureIterator last, int thumbBound)
@@ -159,7 +171,8 @@ public:
         WriteHead(page, title, thumbBound);
         WriteBody(page, heading, description);
         page += "</html>\r\n";
-        if (!WriteFile(indexPath, page) || pageFailed)
+        indexWritten = WriteFile(indexPath, page);
+        if (!indexWritten || pageFailed)
             throw -1;
     }
 
@@ -175,8 +188,8 @@ private:
             const PictureRecord &picture = **it;
             if (!picture.processedOk || !picture.IsSelected())
                 continue;
-            if (!WriteFile(folder + picture.pageName, {})) {
-                pageFailed = true;
+            if (!Reserve(folder + picture.pageName)) {
+                NoteFailure();
                 continue;
             }
             published.push_back(*it);
@@ -281,19 +294,76 @@ private:
         pageBuffer += "</body>\r\n</html>\r\n";
 
         if (!WriteFile(folder + picture.pageName, pageBuffer))
-            pageFailed = true;
+            NoteFailure();
     }
+
+    // Makes sure a page can be written under the name: something a page replaces whole (a file,
+    // a link) holds it already; else a new, empty file is made to hold it (O_EXCL: never through
+    // a link), and removed again unless the page is written. False, errno saying why, when the
+    // name cannot take a page (a folder in the way, a name too long for the file system).
+    bool Reserve(const std::string &path)
+    {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) {
+            if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+                return true;
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
+            return false;
+        }
+        if (errno != ENOENT)
+            return false;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        const bool known = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        if (known)
+            reserved.push_back({path, info.st_dev, info.st_ino});
+        return true;
+    }
+
+    // Writes a whole page in one go, as a new file (a link in its place is replaced, not written
+    // through); answers whether every byte reached the file.
+    bool WriteFile(const std::string &path, const std::string &page)
+    {
+        if (WriteNewFile(path, [&page](int fd) { return WriteWhole(fd, page); }))
+            return true;
+        if (error == 0)
+            error = errno;
+        return false;
+    }
+
+    // A picture page is missing: Write throws once it has written all it can.
+    void NoteFailure()
+    {
+        if (error == 0)
+            error = errno;
+        pageFailed = true;
+    }
+
+    struct Reserved {
+        std::string path;
+        dev_t device;
+        ino_t inode;
+    };
 
     std::string indexPath;
     std::vector<PictureRecordPtr> published;
     std::string navList;
     std::string pageBuffer;  // the picture page being written, reused
     bool pageFailed = false; // a picture page could not be written completely
+    bool indexWritten = false;
+    int error = 0;                  // errno of the first page that could not be written
+    std::vector<Reserved> reserved; // the empty files made to hold names
 };
 
 GalvHtmlWriter::GalvHtmlWriter(const std::string &indexPath) : impl(new GalvHtmlWriterImpl(indexPath)) {}
 
 GalvHtmlWriter::~GalvHtmlWriter() = default;
+
+bool GalvHtmlWriter::IndexWritten() const { return impl->IndexWritten(); }
+
+int GalvHtmlWriter::Error() const { return impl->Error(); }
 
 void GalvHtmlWriter::Write(const std::string &title, const std::string &heading,
                            const std::string &description, PictureIterator first, PictureIterator last,

@@ -20,8 +20,11 @@ class GalvHtmlWriter {
 public:
     using PictureIterator = std::vector<PictureRecordPtr>::const_iterator;
 
-    // Creates the index page, empty, as a new file (WriteNewFile); throws -1 when it cannot.
+    // Makes sure the index page can be written: an existing file (or link) holds its name, else
+    // it is created empty (never through a link). Throws -1 when it cannot; errno says why.
     explicit GalvHtmlWriter(const std::string &indexPath);
+    // The last copy removes every page it created empty that was not then written whole: no
+    // empty page is left, not even after a Write that threw.
     ~GalvHtmlWriter();
 
     // Publishes the pictures of [first, last) that are selected, were processed without error
@@ -31,6 +34,11 @@ public:
     // could when the index page or any picture page could not be written completely.
     void Write(const std::string &title, const std::string &heading, const std::string &description,
                PictureIterator first, PictureIterator last, int thumbBound);
+    // After Write: whether the index page was written whole (it may have been when a picture
+    // page was not).
+    bool IndexWritten() const;
+    // The errno of the first page Write could not write whole; 0 when it wrote every page.
+    int Error() const;
 
 private:
     boost::shared_ptr<GalvHtmlWriterImpl> impl;

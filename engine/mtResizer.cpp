@@ -88,13 +88,10 @@ void TResizer::Execute()
             if (!record->fullDib)
                 throw -1;
         }
-        Synchronize([this] { ReportProcessed(); });
     } catch (...) {
         Synchronize([this] { ReportError(); });
     }
 }
-
-void TResizer::ReportProcessed() { Log("Processed " + record->fileName); }
 
 void TResizer::ReportError()
 {

@@ -1,5 +1,6 @@
 // The worker thread of a run: makes one picture's thumbnail and, when the picture is larger
-// than the full-size box, a rescaled copy, and logs one line.
+// than the full-size box, a rescaled copy, and logs a line when it cannot. That a picture was
+// processed is logged by the run, once its files are written.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ void SetResizerLog(ResizerLogSink sink);
 
 // Created suspended, freeing itself when done, at a priority below normal; the creator sets the
 // termination handler and calls Start. It touches only its record until it ends; the record
-// stays the creator's (the worker never frees it). Log lines are synchronised calls, so the
-// worker waits for the UI thread to take them.
+// stays the creator's (the worker never frees it). Its log line is a synchronised call, so the
+// worker waits for the UI thread to take it.
 class TResizer : public TThread {
 public:
     // A null record throws the integer -1.
@@ -30,7 +31,6 @@ protected:
     void Execute() override;
 
 private:
-    void ReportProcessed();
     void ReportError();
 
     std::uint32_t fullMax;

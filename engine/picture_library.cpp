@@ -1,6 +1,7 @@
 #include "engine/picture_library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -188,8 +189,10 @@ bool PictureLibrary::SaveJpeg(FIBITMAP *bitmap, const std::string &path, int qua
         WriteCaptionTag(bitmap, FIMD_IPTC, kIptcCaptionKey, *caption);
     BYTE *data = nullptr;
     DWORD size = 0;
-    if (!encoded || !FreeImage_AcquireMemory(memory.get(), &data, &size) || size < 4)
+    if (!encoded || !FreeImage_AcquireMemory(memory.get(), &data, &size) || size < 4) {
+        errno = ENOMEM; // the encoder fails on a 24-bit or grey bitmap only for want of memory
         return false;
+    }
     const std::string_view jpeg(reinterpret_cast<const char *>(data), size);
 
     // The IPTC segment goes after the start of image and the JFIF header, where readers expect it.

@@ -73,7 +73,8 @@ public:
     // tools read back the same text; the library's IPTC writer cannot declare a character set and
     // its other IPTC tags are not written. The file is written as a new one (WriteNewFile): a link
     // in its place is replaced, never written through. False when the file could not be written
-    // completely; what held the name before is then left as it was.
+    // completely, errno saying why (ENOMEM when it could not be encoded); what held the name
+    // before is then left as it was.
     static bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality);
 
     // The picture as 24-bit colour, for a JPEG or the screen. A picture with alpha (32 bits, or a

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -45,20 +44,11 @@ bool FollowLinks(const std::string &path, std::string &target)
     return false;
 }
 
-bool SyncFile(const std::string &name)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
+using Fill = std::function<bool(int fd)>;
 
-using Fill = std::function<bool(const std::string &name)>;
-
-// Has `fill` write the whole file at name (it exists; the fill truncates it); true when every
-// byte and the sync to disk succeeded.
-bool WriteFile(const std::string &name, const Fill &fill) { return fill(name) && SyncFile(name); }
+// Has `fill` write the whole file through fd (open for writing, empty); true when every byte and
+// the sync to disk succeeded.
+bool WriteFile(int fd, const Fill &fill) { return fill(fd) && ::fsync(fd) == 0; }
 
 // Removes the temporary file unless the rename took it over; holds it open from its creation
 // until Close.
@@ -69,8 +59,10 @@ public:
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     ~TemporaryFile()
     {
-        Close();
-        Remove();
+        KeepingErrno([this] {
+            Close();
+            Remove();
+        });
     }
 
     // Creates a new, empty file in the folder of target, open for writing, under a short name so
@@ -92,15 +84,12 @@ public:
                 return false;
             }
             name_ = name;
-            bool kept = true;
-            if (old) {
-                struct stat made {};
+            bool kept = ::fstat(fd_, &made_) == 0;
+            if (kept && old)
                 kept =
-                    ::fstat(fd_, &made) == 0
-                    && ((made.st_uid == old->st_uid && made.st_gid == old->st_gid)
-                        || ::fchown(fd_, old->st_uid, old->st_gid) == 0)
+                    ((made_.st_uid == old->st_uid && made_.st_gid == old->st_gid)
+                     || ::fchown(fd_, old->st_uid, old->st_gid) == 0)
                     && ::fchmod(fd_, old->st_mode & 07777) == 0; // after fchown, which may clear set-id bits
-            }
             if (!kept) {
                 Close();
                 Remove();
@@ -123,11 +112,27 @@ public:
         return closed;
     }
 
+    // Renames only while the name still leads to the file made, so that something put in its
+    // place meanwhile (a link) does not take the target's name; one put there between that look
+    // and the rename is removed from the target again, so that no later save follows it. False
+    // with EEXIST in both cases: the target does not hold the file made.
     bool RenameTo(const std::string &target)
     {
+        struct stat now {};
+        if (::lstat(name_.c_str(), &now) != 0)
+            return false;
+        if (!IsMade(now)) {
+            errno = EEXIST;
+            return false;
+        }
         if (::rename(name_.c_str(), target.c_str()) != 0)
             return false;
         name_.clear();
+        if (::lstat(target.c_str(), &now) == 0 && !IsMade(now) && S_ISLNK(now.st_mode)) {
+            ::unlink(target.c_str());
+            errno = EEXIST;
+            return false;
+        }
         return true;
     }
 
@@ -138,11 +143,15 @@ public:
         name_.clear();
     }
 
-    const std::string &Name() const { return name_; }
-
 private:
+    bool IsMade(const struct stat &info) const
+    {
+        return info.st_dev == made_.st_dev && info.st_ino == made_.st_ino;
+    }
+
     int fd_ = -1;
     std::string name_;
+    struct stat made_ {}; // the file made, to know it again by its device and inode
 };
 
 bool ReadWhole(const std::string &name, std::string &contents)
@@ -159,54 +168,54 @@ bool ReadWhole(const std::string &name, std::string &contents)
     return count == 0;
 }
 
-// Puts the old contents back after a failed write in place; a file the save created goes.
-void Restore(const std::string &target, const std::string *old)
+// Puts the old contents back through fd after a failed write in place.
+void Restore(int fd, const std::string &old)
 {
-    if (!old) {
-        ::unlink(target.c_str());
-        return;
-    }
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(old->data(), static_cast<std::streamsize>(old->size()));
-    out.close();
-    SyncFile(target);
+    if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && WriteWhole(fd, old))
+        ::fsync(fd);
 }
 
 // Writes the file itself, as a plain save would, keeping its old contents in memory so that
-// a write that fails part way can put them back. Owner, group, mode and links stay.
+// a write that fails part way can put them back; a file the save created goes again. Owner,
+// group, mode and links stay.
 bool WriteInPlace(const std::string &target, bool exists, const Fill &fill)
 {
-    std::string contents;
-    if (exists) {
-        if (!ReadWhole(target, contents))
-            return false;
-    } else {
-        // Only a file this open creates may be removed again.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return false;
+    std::string old;
+    if (exists && !ReadWhole(target, old))
+        return false;
+    // Only a file this open creates may be removed again.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | (exists ? O_TRUNC : O_CREAT | O_EXCL), 0666);
+    if (fd < 0)
+        return false;
+    const auto undo = [&] {
+        if (exists)
+            Restore(fd, old);
+        else
+            ::unlink(target.c_str());
         ::close(fd);
-    }
-    const std::string *old = exists ? &contents : nullptr;
+    };
     bool written = false;
     try {
-        written = WriteFile(target, fill);
+        written = WriteFile(fd, fill);
     } catch (...) {
-        Restore(target, old);
+        undo();
         throw;
     }
-    if (!written)
-        KeepingErrno([&] { Restore(target, old); });
-    return written;
+    if (!written) {
+        KeepingErrno(undo);
+        return false;
+    }
+    ::close(fd); // after a sync that succeeded: the contents are on disk
+    return true;
 }
 
 } // namespace
 
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write)
 {
-    return ReplaceFileWith(path, [&write](const std::string &name) {
+    return ReplaceFileWith(path, [&write](int fd) {
         kelp::xml_ofstream out;
-        out.open(name.c_str());
+        out.open(fd);
         if (out.fail())
             return false;
         write(out);
@@ -215,7 +224,7 @@ bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::x
     });
 }
 
-bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &name)> &fill)
+bool ReplaceFileWith(const std::string &path, const std::function<bool(int fd)> &fill)
 {
     std::string target;
     if (path.empty()) {
@@ -239,14 +248,17 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(const std
     // Renaming over a file with other hard links would part it from them: written in place.
     if (!exists || old.st_nlink == 1) {
         TemporaryFile temporary;
-        // Closed again: the savers' fill opens the file by name, through their XML stream.
-        if (temporary.Create(target, exists ? &old : nullptr) && temporary.Close()) {
-            if (!WriteFile(temporary.Name(), fill)) {
+        // Written through the descriptor that made it: a link put in its place meanwhile leads
+        // nowhere.
+        if (temporary.Create(target, exists ? &old : nullptr)) {
+            if (!WriteFile(temporary.Descriptor(), fill) || !temporary.Close()) {
                 KeepingErrno([&] { temporary.Remove(); });
                 return false;
             }
             if (temporary.RenameTo(target))
                 return true;
+            if (errno == EEXIST) // something was put in the temporary file's place: not saved
+                return false;
         }
     }
     // No temporary file could be made or renamed beside the file (a folder this user may not
@@ -257,8 +269,14 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(const std
 bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fill)
 {
     struct stat old {};
-    if (path.empty() || (::lstat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)))
+    if (path.empty()) {
+        errno = ENOENT;
         return false;
+    }
+    if (::lstat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
     TemporaryFile temporary;
     return temporary.Create(path, nullptr) && fill(temporary.Descriptor()) && temporary.Close()
            && temporary.RenameTo(path);

@@ -22,10 +22,14 @@
 // the old state was restored.
 bool ReplaceFileSafely(const std::string &path, const std::function<void(kelp::xml_ofstream &)> &write);
 
-// The same for contents of any kind: `fill` writes the whole file whose name it is given (it
-// exists: the temporary file, or the file itself when it is written in place; the fill
-// truncates it) and answers whether every byte reached it.
-bool ReplaceFileWith(const std::string &path, const std::function<bool(const std::string &name)> &fill);
+// The same for contents of any kind: `fill` writes the whole file through the descriptor it is
+// given (open for writing on an empty file: the temporary file, or the file itself when it is
+// written in place, which may happen after a temporary file was written but not renamed) and
+// answers whether every byte reached it. The fill opens no file by name and does not close the
+// descriptor, so a link put in the temporary file's place meanwhile is never written through;
+// nor does it take the file's name (a later save would follow it): the save then fails with
+// EEXIST. The same holds for the temporary file of WriteNewFile.
+bool ReplaceFileWith(const std::string &path, const std::function<bool(int fd)> &fill);
 
 // Writes the file at `path` as a new file of its folder: `fill` writes the whole file through the
 // descriptor it is given, that of a new, empty temporary file beside `path` (the fill neither
@@ -34,7 +38,8 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(const std
 // and renamed over `path`. A link at `path` is so replaced by the file, and whatever it leads to
 // is left untouched, as is any other name of a file with several hard links. False, `path` as it
 // was and no temporary file left, when the fill or the close fails or when a folder, FIFO, device
-// or socket holds the name: nothing is ever opened there. Not synced to disk.
+// or socket holds the name (EISDIR, EEXIST): nothing is ever opened there. errno says why. Not
+// synced to disk.
 bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fill);
 
 // Writes all of `bytes` through the descriptor at its offset, again after a short write or a

@@ -1,6 +1,8 @@
 #include "ui/albumRun.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "engine/album_jpeg.h"
 #include "engine/decode_ahead.h"
 #include "engine/galvHtmlWriter.h"
 #include "engine/mtResizer.h"
@@ -78,48 +81,8 @@ bool IsSafeStyleName(const std::string &style)
     return style.find('/') == std::string::npos && style != "." && style != "..";
 }
 
-// The JPEG saver takes 24-bit colour and 8-bit grey only; grey with transparent entries is
-// composed onto white first.
-bool JpegCanTake(FIBITMAP *bitmap)
-{
-    if (FreeImage_GetImageType(bitmap) != FIT_BITMAP)
-        return false;
-    const unsigned bpp = FreeImage_GetBPP(bitmap);
-    return bpp == 24
-           || (bpp == 8 && FreeImage_GetColorType(bitmap) == FIC_MINISBLACK
-               && !FreeImage_IsTransparent(bitmap));
-}
-
-FIBITMAP *ConvertForJpeg(FIBITMAP *bitmap)
-{
-    if (FreeImage_GetImageType(bitmap) == FIT_BITMAP || FreeImage_GetImageType(bitmap) == FIT_RGB16
-        || FreeImage_GetImageType(bitmap) == FIT_RGBA16)
-        return PictureLibrary::ConvertTo24BitsOnWhite(bitmap);
-    FIBITMAP *standard = FreeImage_ConvertToStandardType(bitmap, TRUE);
-    if (!standard)
-        return nullptr;
-    FIBITMAP *converted = PictureLibrary::ConvertTo24BitsOnWhite(standard);
-    FreeImage_Unload(standard);
-    return converted;
-}
-
-// Saves as JPEG without the source's EXIF block: the pixels may already have been turned
-// upright, and a copied orientation tag would make a browser turn them a second time. The IPTC
-// caption is written declared as UTF-8.
-bool SaveJpeg(FIBITMAP *bitmap, const std::string &path, int quality)
-{
-    const bool direct = JpegCanTake(bitmap);
-    FIBITMAP *converted = direct ? nullptr : ConvertForJpeg(bitmap);
-    if (!direct && !converted)
-        return false;
-    FIBITMAP *toSave = direct ? bitmap : converted;
-    FreeImage_SetMetadata(FIMD_EXIF_RAW, toSave, nullptr, nullptr);
-    FreeImage_SetMetadata(FIMD_EXIF_MAIN, toSave, "Orientation", nullptr);
-    const bool saved = PictureLibrary::SaveJpeg(toSave, path, quality);
-    if (converted)
-        FreeImage_Unload(converted);
-    return saved;
-}
+// What the system said of a failed call ("No space left on device").
+std::string Reason(int error) { return error != 0 ? std::strerror(error) : "the system gave no reason"; }
 
 } // namespace
 
@@ -173,6 +136,7 @@ void AlbumRun::GoBtnClick(std::optional<std::uint64_t> pressTime)
     state.indexName = kIndexName;
     indexWritten = false;
     begun = 0;
+    pagesProblem.clear();
     handled = 0;
     folderProblem.clear();
     runPictures = std::move(pictures);
@@ -338,10 +302,14 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         picture->index = record->index;
         ReadMetadataCaptions(record->srcDib, *picture);
 
-        // A picture whose outputs are not all on disk is not published: the album links nothing missing.
-        if (!SavePicture(*record, *picture) && record->ok) {
+        // A picture whose outputs are not all on disk is not published: the album links nothing
+        // missing. Its worker has logged a failure of its own.
+        const std::string problem = SavePicture(*record, *picture);
+        if (record->ok && problem.empty()) {
+            window.AppendLog("Processed " + record->fileName);
+        } else if (record->ok) {
             picture->processedOk = false;
-            window.AppendLog("Error processing " + record->fileName);
+            window.AppendLog("Error processing " + record->fileName + ": " + problem);
         }
         // The pictures go before the next one loads, even while the worker still holds the record.
         record->FreeBitmaps();
@@ -370,7 +338,7 @@ void AlbumRun::CloseWhenDone()
         QMetaObject::invokeMethod(sequencer.get(), std::exchange(closeAgain, nullptr), Qt::QueuedConnection);
 }
 
-bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
+std::string AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
 {
     picture.pageName = FitPageName(picture.pageName, outputFolder);
     // A name that cannot be made unique saves nothing, so that no file of a folder the user
@@ -378,22 +346,29 @@ bool AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &picture)
     const bool named = MakeUniqueOutputName(picture.thumbName) && MakeUniqueOutputName(picture.imageName)
                        && MakeUniqueOutputName(picture.pageName);
     if (!named)
-        return false;
-    bool written = true;
+        return "every name for its files up to _999 is taken";
+    std::string problem; // the first output's
+    const auto note = [&problem](bool saved) {
+        if (!saved && problem.empty())
+            problem = Reason(errno);
+    };
     if (record.thumbDib)
-        written =
-            SaveJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality()) && written;
-    if (record.fullDib)
-        return SaveJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality()) && written;
+        note(SaveAlbumJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality()));
+    if (record.fullDib) {
+        note(SaveAlbumJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality()));
+        return problem;
+    }
     // A picture that fits is published as it is when browsers can show its file, else as JPEG
     // like a larger one; either way under the name the run gave it. The source is opened once,
     // so the file checked is the file copied; one that is no longer a regular file fails.
     const RegularFile source(picture.sourcePath);
     if (!source.IsOpen())
-        return false;
+        return problem.empty() ? "its file is no longer a regular file that can be read" : problem;
     if (PictureLibrary::IsBrowserPicture(source))
-        return CopyFileBinary(source, outputFolder + picture.imageName) && written;
-    return SaveJpeg(record.srcDib, outputFolder + picture.imageName, window.FullQuality()) && written;
+        note(CopyFileBinary(source, outputFolder + picture.imageName));
+    else
+        note(SaveAlbumJpeg(record.srcDib, outputFolder + picture.imageName, window.FullQuality()));
+    return problem;
 }
 
 void AlbumRun::ExpectFrom(std::int32_t first)
@@ -427,7 +402,6 @@ void AlbumRun::EndRun()
     if (!stopped || SelectedPictures() == runPictures) {
         try {
             WriteIndexPage(atGo.thumbBox);
-            indexWritten = true;
         } catch (int) {
             failed = true;
         }
@@ -441,7 +415,7 @@ void AlbumRun::EndRun()
     state.running = false;
     window.SetGoCaption("Go!");
     if (failed)
-        window.ShowInformation("The album's pages could not all be written in " + outputFolder);
+        window.ShowInformation(pagesProblem);
 }
 
 std::vector<PictureRecordPtr> AlbumRun::SelectedPictures() const
@@ -524,13 +498,30 @@ bool AlbumRun::MakeUniqueOutputName(std::string &name)
 
 void AlbumRun::WriteIndexPage(int thumbBox)
 {
+    indexWritten = false;
     std::string name = kIndexName;
-    if (!MakeUniqueOutputName(name))
+    if (!MakeUniqueOutputName(name)) {
+        pagesProblem =
+            "No album page was written: index.html to index_999.html are all taken in " + outputFolder + ".";
         throw -1;
+    }
     state.indexName = name;
-    GalvHtmlWriter writer(outputFolder + name);
-    writer.Write(atGo.title, atGo.heading, atGo.description, state.project.PicturesBegin(),
-                 state.project.PicturesEnd(), thumbBox);
+    const std::string page = outputFolder + name;
+    std::optional<GalvHtmlWriter> writer;
+    try {
+        writer.emplace(page);
+        writer->Write(atGo.title, atGo.heading, atGo.description, state.project.PicturesBegin(),
+                      state.project.PicturesEnd(), thumbBox);
+        indexWritten = true;
+    } catch (int) {
+        // A writer that could not be made leaves errno saying why.
+        const std::string reason = Reason(writer ? writer->Error() : errno);
+        indexWritten = writer && writer->IndexWritten();
+        pagesProblem = indexWritten ? "The album's pages could not all be written in " + outputFolder + ": "
+                                          + reason + "."
+                                    : "The album page " + page + " could not be written: " + reason + ".";
+        throw;
+    }
 }
 
 void AlbumRun::ViewBtnClick()
@@ -547,7 +538,11 @@ void AlbumRun::ViewBtnClick()
 
 std::string AlbumRun::NoIndexReason() const
 {
-    if (indexWritten || !state.stopRequested)
+    if (indexWritten)
+        return {};
+    if (!pagesProblem.empty())
+        return pagesProblem;
+    if (!state.stopRequested)
         return {};
     if (!folderProblem.empty())
         return folderProblem;

@@ -84,7 +84,8 @@ public:
     // False, the name unchanged, when the name and all 1000 counted variants are taken.
     bool MakeUniqueOutputName(std::string &name);
     // Writes the index page under a unique name, and every picture page, with the title and
-    // texts as Go took them; throws the int -1 when no name is free or the writer fails.
+    // texts as Go took them; throws the int -1 when no name is free or the writer fails, having
+    // put the reason in the words View and the end of the run show.
     void WriteIndexPage(int thumbBox);
 
 private:
@@ -109,7 +110,9 @@ private:
     std::vector<PictureRecordPtr> SelectedPictures() const;
     // Tells the decoding ahead which selected pictures come next, from picture `first` on.
     void ExpectFrom(std::int32_t first);
-    bool SavePicture(const ResizerRecord &record, PictureRecord &picture);
+    // Saves the picture's thumbnail and full-size picture; why they are not both on disk (the
+    // first failure's reason, "No space left on device"), empty when they are.
+    std::string SavePicture(const ResizerRecord &record, PictureRecord &picture);
     void PictureHandled(ResizerRecord *record);
 
     TfrmMainImpl &state;
@@ -134,6 +137,7 @@ private:
     // Pictures of the last run begun: handed to a worker, or found not to load. After Stop the
     // album can still be whole only when every picture was begun.
     int begun = 0;
+    std::string pagesProblem; // why the last run's pages could not all be written, in words
     // Pictures of the last run handled so far. The run ends by this count, not by the progress
     // bar, which entering page 4 after a Stop sets back to 0.
     int handled = 0;

@@ -1,6 +1,7 @@
 #include "kelp/code/text_filebuf.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include <fcntl.h>
@@ -31,10 +32,16 @@ bool OpenRegularFile(std::filebuf &file, const char *path)
 
 text_filebuf::text_filebuf() = default;
 
-text_filebuf::~text_filebuf() = default;
+text_filebuf::~text_filebuf()
+{
+    if (descriptor_.attached())
+        descriptor_.detach();
+}
 
 text_filebuf *text_filebuf::open(const char *path, std::ios_base::openmode mode)
 {
+    if (is_open())
+        return nullptr;
     const bool opened = (mode & std::ios_base::out)
                             ? file_.open(path, mode | std::ios_base::binary) != nullptr
                             : OpenRegularFile(file_, path);
@@ -42,25 +49,40 @@ text_filebuf *text_filebuf::open(const char *path, std::ios_base::openmode mode)
         return nullptr;
     endMarkSeen_ = false;
     setg(nullptr, nullptr, nullptr);
+    out_ = &file_;
+    return this;
+}
+
+text_filebuf *text_filebuf::open(int fd)
+{
+    if (fd < 0 || is_open())
+        return nullptr;
+    descriptor_.attach(fd);
+    setg(nullptr, nullptr, nullptr);
+    out_ = &descriptor_;
     return this;
 }
 
 text_filebuf *text_filebuf::close()
 {
     setg(nullptr, nullptr, nullptr);
+    if (descriptor_.attached()) {
+        out_ = &file_;
+        return descriptor_.detach() ? this : nullptr;
+    }
     return file_.close() ? this : nullptr;
 }
 
-bool text_filebuf::is_open() const { return file_.is_open(); }
+bool text_filebuf::is_open() const { return file_.is_open() || descriptor_.attached(); }
 
 text_filebuf::int_type text_filebuf::overflow(int_type c)
 {
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);
     const char ch = traits_type::to_char_type(c);
-    if (ch == '\n' && traits_type::eq_int_type(file_.sputc('\r'), traits_type::eof()))
+    if (ch == '\n' && traits_type::eq_int_type(out_->sputc('\r'), traits_type::eof()))
         return traits_type::eof();
-    if (traits_type::eq_int_type(file_.sputc(ch), traits_type::eof()))
+    if (traits_type::eq_int_type(out_->sputc(ch), traits_type::eof()))
         return traits_type::eof();
     return c;
 }
@@ -72,9 +94,9 @@ std::streamsize text_filebuf::xsputn(const char *s, std::streamsize n)
     while (next != end) {
         const char *lineFeed = std::find(next, end, '\n');
         const auto length = static_cast<std::streamsize>(lineFeed - next);
-        const std::streamsize put = length > 0 ? file_.sputn(next, length) : 0;
+        const std::streamsize put = length > 0 ? out_->sputn(next, length) : 0;
         next += put;
-        if (put != length || lineFeed == end || file_.sputn("\r\n", 2) != 2)
+        if (put != length || lineFeed == end || out_->sputn("\r\n", 2) != 2)
             break;
         ++next;
     }
@@ -113,6 +135,52 @@ text_filebuf::int_type text_filebuf::underflow()
     return traits_type::eof();
 }
 
-int text_filebuf::sync() { return file_.pubsync(); }
+int text_filebuf::sync() { return out_->pubsync(); }
+
+void text_filebuf::descriptor_buf::attach(int fd)
+{
+    fd_ = fd;
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+bool text_filebuf::descriptor_buf::detach()
+{
+    const bool flushed = flush();
+    fd_ = -1;
+    setp(nullptr, nullptr);
+    return flushed;
+}
+
+text_filebuf::descriptor_buf::int_type text_filebuf::descriptor_buf::overflow(int_type c)
+{
+    if (fd_ < 0 || !flush())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+        sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+int text_filebuf::descriptor_buf::sync() { return flush() ? 0 : -1; }
+
+bool text_filebuf::descriptor_buf::flush()
+{
+    const char *next = pbase();
+    while (next < pptr()) {
+        const ssize_t written = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // What was not written stays buffered, so that nothing later is written after a gap.
+            std::copy(next, const_cast<const char *>(pptr()), buffer_.data());
+            const std::size_t left = static_cast<std::size_t>(pptr() - next);
+            setp(buffer_.data(), buffer_.data() + buffer_.size());
+            pbump(static_cast<int>(left));
+            return false;
+        }
+        next += written;
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return true;
+}
 
 } // namespace kelp

@@ -19,6 +19,10 @@ public:
     // Returns this, or null when the file cannot be opened (binary is implied). For reading,
     // only a regular file opens: a FIFO, device or socket is refused at once, without waiting.
     text_filebuf *open(const char *path, std::ios_base::openmode mode);
+    // Writes through a descriptor open for writing, from its current offset. The descriptor
+    // stays the caller's: close() writes out what is buffered and leaves it open. Null when the
+    // descriptor is negative.
+    text_filebuf *open(int fd);
     // Writes out what is buffered and closes; null when that or the close fails.
     text_filebuf *close();
     bool is_open() const;
@@ -33,7 +37,28 @@ protected:
 private:
     static constexpr std::size_t chunkSize = 4096;
 
+    // Output through a descriptor, buffered; a write(2) that fails is a refused character.
+    class descriptor_buf : public std::streambuf {
+    public:
+        void attach(int fd);
+        // Writes out what is buffered and lets go of the descriptor; false when a write failed.
+        bool detach();
+        bool attached() const { return fd_ >= 0; }
+
+    protected:
+        int_type overflow(int_type c) override;
+        int sync() override;
+
+    private:
+        bool flush();
+
+        int fd_ = -1;
+        std::array<char, chunkSize> buffer_;
+    };
+
     std::filebuf file_;
+    descriptor_buf descriptor_;
+    std::streambuf *out_ = &file_; // where written characters go: file_ or descriptor_
     std::array<char, chunkSize> raw_;
     std::array<char, chunkSize + 1> input_; // [0] keeps the putback character
     bool endMarkSeen_ = false;

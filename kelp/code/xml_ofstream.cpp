@@ -18,6 +18,14 @@ void xml_ofstream::open(const char *path)
         setstate(std::ios_base::failbit);
 }
 
+void xml_ofstream::open(int fd)
+{
+    if (file_.open(fd))
+        clear();
+    else
+        setstate(std::ios_base::failbit);
+}
+
 void xml_ofstream::close()
 {
     if (!file_.close())

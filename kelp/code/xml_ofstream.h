@@ -31,6 +31,9 @@ public:
 
     // Creates or truncates the file.
     void open(const char *path);
+    // Writes through a descriptor open for writing, from its offset, as text_filebuf::open(int)
+    // does: close() and the destructor write out what is buffered but leave the descriptor open.
+    void open(int fd);
     void close();
 
     // Sets the escape flag and returns the previous one; escaping starts off.

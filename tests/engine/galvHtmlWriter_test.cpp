@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,13 +131,17 @@ TEST_F(HtmlWriterTest, NothingPublishedGivesHeadingOnly)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"index.html"});
 }
 
-TEST_F(HtmlWriterTest, EmptyRangeThrowsAndLeavesAnEmptyIndex)
+// The writer holds the index page's name with an empty file while it lives; no empty page stays.
+TEST_F(HtmlWriterTest, EmptyRangeThrowsAndLeavesNoIndex)
 {
     const std::vector<PictureRecordPtr> none;
-    GalvHtmlWriter writer(Path("index.html"));
-    EXPECT_THROW(writer.Write("t", "h", "d", none.begin(), none.end(), 100), int);
-    EXPECT_TRUE(Exists("index.html"));
-    EXPECT_EQ(ReadFile(Path("index.html")), "");
+    {
+        GalvHtmlWriter writer(Path("index.html"));
+        EXPECT_THROW(writer.Write("t", "h", "d", none.begin(), none.end(), 100), int);
+        EXPECT_TRUE(Exists("index.html"));
+        EXPECT_EQ(ReadFile(Path("index.html")), "");
+    }
+    EXPECT_FALSE(Exists("index.html"));
 }
 
 TEST_F(HtmlWriterTest, IndexThatCannotBeOpenedThrowsMinusOne)
@@ -149,15 +154,25 @@ TEST_F(HtmlWriterTest, IndexThatCannotBeOpenedThrowsMinusOne)
     }
 }
 
+// A disk that fills up: the writer says why, and leaves no empty or partial page; a page of an
+// earlier album stays as it was.
 TEST_F(HtmlWriterTest, IndexThatCannotBeWrittenThrowsMinusOne)
 {
-    const std::vector<PictureRecordPtr> pictures{Published("a.jpg", 1, 1, 1, 1)};
-    GalvHtmlWriter writer(Path("index.html"));
+    const std::vector<PictureRecordPtr> pictures{Published("a.jpg", 1, 1, 1, 1),
+                                                 Published("b.jpg", 1, 1, 1, 1)};
+    std::ofstream(Path("page_b.html"), std::ios::binary) << "earlier page";
     {
-        const FileSizeLimit fullDisk(64); // every page is longer
-        EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int);
+        GalvHtmlWriter writer(Path("index.html"));
+        {
+            const FileSizeLimit fullDisk(64); // every page is longer
+            EXPECT_THROW(writer.Write("t", "h", "d", pictures.begin(), pictures.end(), 100), int);
+        }
+        EXPECT_FALSE(writer.IndexWritten());
+        EXPECT_EQ(writer.Error(), EFBIG);
     }
-    EXPECT_EQ(ReadFile(Path("index.html")), "") << "a page not written whole does not take the name";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page_b.html"})
+        << "a page not written whole does not take the name";
+    EXPECT_EQ(ReadFile(Path("page_b.html")), "earlier page");
     // A device is no file to write a page into: refused before anything is written to it.
     try {
         GalvHtmlWriter device("/dev/full");

@@ -104,13 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"strip_5000x3_keeps_one_row", 5000, 3, 640, 640, 1, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(Resizer, MakesThumbnailAndLogsFileNameOnly)
+// That the picture was processed is the run's to say, once its files are written.
+TEST(Resizer, MakesThumbnailAndLogsNothing)
 {
     const Outcome out = RunResizer(Grey(400, 300), 1024, 100);
     EXPECT_TRUE(out.hasThumb);
     EXPECT_EQ(out.thumbWidth, 100u);
     EXPECT_EQ(out.thumbHeight, 75u);
-    EXPECT_EQ(out.log, (std::vector<std::string>{"Processed beach.jpg"}));
+    EXPECT_TRUE(out.log.empty());
 }
 
 // An opaque red square on transparent black: scaled, its edges must blend with white, as the

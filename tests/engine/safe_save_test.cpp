@@ -31,6 +31,7 @@
 #include "engine/options_impl.h"
 #include "engine/picture_library.h"
 #include "engine/project_data.h"
+#include "engine/project_data_impl.h"
 #include "engine/string_utils.h"
 #include "tests/engine/file_test_support.h"
 #include "tests/support/fifo_guard.h"
@@ -550,11 +551,21 @@ private:
 
 } // namespace
 
-// The album's three kinds of file (a JPEG, the pages, a copied style file), each written many
-// times while the racer swaps links in: nothing outside the album's folder is ever written. A
-// write the racer spoils may fail, and a link swapped in before the rename takes the album's
-// name; neither is looked at here.
-TEST_F(SafeSave, ALinkRacedInForATemporaryFileIsNeverWrittenThrough)
+// Files written many times while the racer swaps links in for their temporary files: the
+// album's three kinds (a JPEG, the pages, a copied style file), a project and the settings.
+// Nothing outside the album's folder is ever written, not even by a later save that would
+// follow a link left in a saved file's place. A save the racer spoils may fail; that is not
+// looked at here.
+struct RaceCase {
+    const char *name;
+    std::function<void(const std::string &root, const std::string &album)> save; // one round
+};
+
+void PrintTo(const RaceCase &c, std::ostream *os) { *os << c.name; }
+
+class RacedSave : public SafeSave, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(RacedSave, ALinkRacedInForATemporaryFileIsNeverWrittenThrough)
 {
     const std::string album = root_ + "/album";
     std::filesystem::create_directory(album);
@@ -562,28 +573,59 @@ TEST_F(SafeSave, ALinkRacedInForATemporaryFileIsNeverWrittenThrough)
     const std::string planted = root_ + "/planted";
     WriteBytes(victim, kOld);
     WriteBytes(root_ + "/style.css", std::string(256 * 1024, 'c'));
-    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(64, 64, 24),
-                                                                  FreeImage_Unload);
-    ASSERT_TRUE(bitmap);
-    auto picture = boost::make_shared<PictureRecord>(root_ + "/a.jpg");
-    picture->present = true;
-    picture->processedOk = true;
-    picture->pageName = "page_a.html";
-    const std::vector<PictureRecordPtr> pictures{picture};
 
     LinkRacer racer(album, {victim, planted});
     ASSERT_TRUE(racer.Watching());
-    for (int round = 0; round < 200; ++round) {
-        PictureLibrary::SaveJpeg(bitmap.get(), album + "/a.jpg", 90);
-        CopyFileBinary(root_ + "/style.css", album + "/galvizer.css");
-        try {
-            GalvHtmlWriter writer(album + "/index.html");
-            writer.Write("Title", "Heading", "Description", pictures.begin(), pictures.end(), 100);
-        } catch (int) {
-        }
-    }
+    for (int round = 0; round < 200; ++round)
+        GetParam().save(root_, album);
     EXPECT_GT(racer.Stop(), 0) << "the racer never got in";
     EXPECT_TRUE(ReadBytes(victim) == kOld) << "the user's file was written through a link";
     EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"album", "style.css", "user.xml"}))
         << "nothing was planted beside the album";
 }
+
+void SaveAlbumFiles(const std::string &root, const std::string &album)
+{
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(64, 64, 24),
+                                                                  FreeImage_Unload);
+    ASSERT_TRUE(bitmap);
+    auto picture = boost::make_shared<PictureRecord>(root + "/a.jpg");
+    picture->present = true;
+    picture->processedOk = true;
+    picture->pageName = "page_a.html";
+    const std::vector<PictureRecordPtr> pictures{picture};
+    PictureLibrary::SaveJpeg(bitmap.get(), album + "/a.jpg", 90);
+    CopyFileBinary(root + "/style.css", album + "/galvizer.css");
+    try {
+        GalvHtmlWriter writer(album + "/index.html");
+        writer.Write("Title", "Heading", "Description", pictures.begin(), pictures.end(), 100);
+    } catch (int) {
+    }
+}
+
+void SaveProject(const std::string &, const std::string &album)
+{
+    ProjectDataImpl project;
+    project.title = std::string(2000, 't'); // long enough to be written in more than one go
+    try {
+        project.Save(album + "/album.gproj");
+    } catch (int) {
+    }
+}
+
+void SaveSettings(const std::string &, const std::string &album)
+{
+    OptionsImpl settings;
+    settings.settingsPath = album + "/Galvizer.xml";
+    settings.input.history.assign(200, "/pictures/somewhere/");
+    try {
+        settings.Save();
+    } catch (const XOutputError &) {
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RacedSave,
+                         ::testing::Values(RaceCase{"AlbumFiles", SaveAlbumFiles},
+                                           RaceCase{"Project", SaveProject},
+                                           RaceCase{"Settings", SaveSettings}),
+                         [](const auto &info) { return std::string(info.param.name); });

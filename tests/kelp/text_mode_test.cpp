@@ -10,7 +10,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <sys/un.h>
 
 using kelp_test::readBytes;
@@ -54,6 +56,41 @@ TEST_F(TextModeTest, WritingTurnsEachLineFeedIntoCrLfOnly)
         out << "a\nb\rc\r\n\n\x1a" << std::string(1, '\0') << "z";
     }
     EXPECT_EQ(readBytes(file), std::string("a\r\nb\rc\r\r\n\r\n\x1a\0z", 14));
+}
+
+// Written through a descriptor: the same bytes, at the descriptor's offset, and the descriptor
+// stays open for its owner; a refused write shows in the state after close().
+TEST_F(TextModeTest, WritingThroughADescriptor)
+{
+    const std::string file = path("out.txt");
+    writeBytes(file, "kept:");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        kelp::xml_ofstream out;
+        out.open(fd);
+        ASSERT_FALSE(out.fail());
+        out << std::string(5000, 'x') << "\na<" << kelp::escaped("<") << "\n";
+        out.close();
+        EXPECT_FALSE(out.fail());
+        out << "after close";
+    }
+    EXPECT_EQ(::write(fd, "!", 1), 1) << "the descriptor was closed";
+    ::close(fd);
+    EXPECT_EQ(readBytes(file), "kept:" + std::string(5000, 'x') + "\r\na<&lt;\r\n!");
+
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    kelp::xml_ofstream out;
+    out.open(full);
+    out << "line\n";
+    out.close();
+    EXPECT_TRUE(out.fail()) << "a write the device refused went unnoticed";
+    ::close(full);
+
+    kelp::xml_ofstream none;
+    none.open(-1);
+    EXPECT_TRUE(none.fail());
 }
 
 TEST_F(TextModeTest, ReadingDropsEveryCarriageReturn)
