@@ -492,8 +492,14 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         return nullptr;
     const int flags =
         format == FIF_JPEG ? JpegPreviewFlags(storedWidth, storedHeight, boxWidth, boxHeight) : 0;
+    PictureLibrary::MessageCollector messages;
     BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
+        return nullptr;
+    // The library complains of a picture it loaded only in part, such as a truncated JPEG.
+    const auto &damage = PictureLibrary::kDamageTag;
+    if (!messages.Text().empty()
+        && !PictureLibrary::WriteCaptionTag(loaded.get(), damage.model, damage.key, messages.Text()))
         return nullptr;
     if (format == FIF_BMP && FreeImage_GetBPP(loaded.get()) == 32 && !BmpHasAlpha(loaded.get(), basicBmp))
         MakeOpaque(loaded.get());

@@ -94,7 +94,13 @@ void TResizer::Execute()
     }
 }
 
-void TResizer::ReportProcessed() { Log("Processed " + record->fileName); }
+void TResizer::ReportProcessed()
+{
+    // A picture the library loaded with a complaint is still published, and the log says so.
+    const auto &damage = PictureLibrary::kDamageTag;
+    const auto note = PictureLibrary::ReadCaptionTag(record->srcDib, damage.model, damage.key);
+    Log("Processed " + record->fileName + (note ? " (the picture is damaged: " + *note + ")" : ""));
+}
 
 void TResizer::ReportError()
 {

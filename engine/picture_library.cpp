@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "engine/regular_file.h"
 #include "engine/safe_save.h"
@@ -15,12 +16,18 @@
 
 namespace {
 
+// The innermost collector of this thread, if any.
+thread_local PictureLibrary::MessageCollector *currentCollector = nullptr;
+
 void DLL_CALLCONV ReportLibraryMessage(FREE_IMAGE_FORMAT format, const char *message)
 {
-    // The library never prints on its own; its complaints only help a developer reading stderr.
+    // The library never prints on its own; its complaints help a developer reading stderr, and a
+    // collector passes them on with the picture.
     const char *name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
     std::clog << "FreeImage" << (name ? " (" : "") << (name ? name : "") << (name ? ")" : "") << ": "
               << (message ? message : "") << '\n';
+    if (currentCollector && message)
+        currentCollector->Add(message);
 }
 
 bool IsValidUtf8(const std::string &bytes)
@@ -94,6 +101,19 @@ std::string IptcCaptionSegment(std::string caption)
 }
 
 } // namespace
+
+PictureLibrary::MessageCollector::MessageCollector() : outer(std::exchange(currentCollector, this)) {}
+
+PictureLibrary::MessageCollector::~MessageCollector() { currentCollector = outer; }
+
+void PictureLibrary::MessageCollector::Add(const char *message)
+{
+    if (text.size() >= kMaxMessageBytes || !*message)
+        return;
+    if (!text.empty())
+        text += "; ";
+    text += message;
+}
 
 void PictureLibrary::Initialise()
 {

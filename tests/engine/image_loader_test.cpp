@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace fixtures;
@@ -546,6 +547,51 @@ TEST_F(PictureFiles, TruncatedJpegKeepsWhatTheLibraryRecovers)
     EXPECT_EQ(QuarterAt(half.get(), 0, 0), Red); // the first rows arrived
     EXPECT_EQ(LoadImageFile(Write("truncated-header.jpg", whole.substr(0, 20)).c_str()), nullptr);
 }
+
+struct ComplaintCase {
+    const char *name;
+    std::function<std::string(const std::string &whole)> damage; // of the quarters as a JPEG
+    const char *note;                                            // what the picture carries; null: none
+};
+
+const ComplaintCase kComplaints[] = {
+    {"whole", [](const std::string &whole) { return whole; }, nullptr},
+    {"cut_in_its_coded_data",
+     [](const std::string &whole) {
+         const std::size_t scan = whole.find("\xFF\xDA");
+         return whole.substr(0, scan + (whole.size() - scan) / 2);
+     },
+     "Premature end of JPEG file"},
+    {"bytes_before_its_scan",
+     [](const std::string &whole) {
+         const std::size_t scan = whole.find("\xFF\xDA");
+         return whole.substr(0, scan) + "abc" + whole.substr(scan);
+     },
+     "Corrupt JPEG data: 3 extraneous bytes before marker 0xda"},
+};
+
+class Complaint : public PictureFiles, public ::testing::WithParamInterface<ComplaintCase> {};
+
+// The decoder passes on what the library said of a picture it loaded all the same.
+TEST_P(Complaint, OfTheLibraryIsCarriedByThePicture)
+{
+    const Bitmap quarters(MakeQuarters(64, 64));
+    const std::string path =
+        Write("picture.jpg", GetParam().damage(JpegBytes(quarters.get(), Path("s.jpg"))));
+    const Bitmap loaded(LoadImageFile(path.c_str()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(QuarterAt(loaded.get(), 0, 0), Red);
+    const auto &damage = PictureLibrary::kDamageTag;
+    const std::optional<std::string> note =
+        PictureLibrary::ReadCaptionTag(loaded.get(), damage.model, damage.key);
+    ASSERT_EQ(note.has_value(), GetParam().note != nullptr);
+    if (note) {
+        EXPECT_EQ(*note, GetParam().note);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpegs, Complaint, ::testing::ValuesIn(kComplaints),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PictureFiles, FolderAndMissingFileAreNull)
 {

@@ -1,4 +1,5 @@
 #include "engine/mtResizer.h"
+#include "engine/picture_library.h"
 
 #include <functional>
 #include <string>
@@ -111,6 +112,20 @@ TEST(Resizer, MakesThumbnailAndLogsFileNameOnly)
     EXPECT_EQ(out.thumbWidth, 100u);
     EXPECT_EQ(out.thumbHeight, 75u);
     EXPECT_EQ(out.log, (std::vector<std::string>{"Processed beach.jpg"}));
+}
+
+// What the library said of a picture it loaded only in part goes into the line; the picture is
+// processed all the same.
+TEST(Resizer, DamagedPictureIsProcessedAndLoggedWithWhatTheLibrarySaid)
+{
+    FIBITMAP *src = Grey(400, 300);
+    const auto &damage = PictureLibrary::kDamageTag;
+    ASSERT_TRUE(PictureLibrary::WriteCaptionTag(src, damage.model, damage.key, "Premature end of JPEG file"));
+    const Outcome out = RunResizer(src, 1024, 100);
+    EXPECT_TRUE(out.ok);
+    EXPECT_TRUE(out.hasThumb);
+    EXPECT_EQ(out.log, (std::vector<std::string>{
+                           "Processed beach.jpg (the picture is damaged: Premature end of JPEG file)"}));
 }
 
 // An opaque red square on transparent black: scaled, its edges must blend with white, as the
