@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -377,6 +378,20 @@ int JpegPreviewFlags(unsigned width, unsigned height, unsigned boxWidth, unsigne
     return 0;
 }
 
+// What the library said of the pixels, "; " between messages. Of a JPEG only libjpeg's warnings
+// of corrupt or missing data count: its loader also decodes the EXIF thumbnail and complains when
+// it cannot (a sound picture whose thumbnail offset is wrong, say), which is no damage to the
+// picture.
+std::string DamageNote(FREE_IMAGE_FORMAT format, const std::vector<std::string> &messages)
+{
+    std::string note;
+    for (const std::string &message : messages)
+        if (format != FIF_JPEG || message.starts_with("Premature end of JPEG file")
+            || message.starts_with("Corrupt JPEG data"))
+            note += (note.empty() ? "" : "; ") + message;
+    return note;
+}
+
 BYTE ClampToByte(float value)
 {
     // NaN and values below 0 give 0; values from 1 up give 255.
@@ -498,8 +513,8 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         return nullptr;
     // The library complains of a picture it loaded only in part, such as a truncated JPEG.
     const auto &damage = PictureLibrary::kDamageTag;
-    if (!messages.Text().empty()
-        && !PictureLibrary::WriteCaptionTag(loaded.get(), damage.model, damage.key, messages.Text()))
+    const std::string note = DamageNote(format, messages.Messages());
+    if (!note.empty() && !PictureLibrary::WriteCaptionTag(loaded.get(), damage.model, damage.key, note))
         return nullptr;
     if (format == FIF_BMP && FreeImage_GetBPP(loaded.get()) == 32 && !BmpHasAlpha(loaded.get(), basicBmp))
         MakeOpaque(loaded.get());

@@ -108,11 +108,10 @@ PictureLibrary::MessageCollector::~MessageCollector() { currentCollector = outer
 
 void PictureLibrary::MessageCollector::Add(const char *message)
 {
-    if (text.size() >= kMaxMessageBytes || !*message)
+    if (bytes >= kMaxMessageBytes || !*message)
         return;
-    if (!text.empty())
-        text += "; ";
-    text += message;
+    messages.emplace_back(message);
+    bytes += messages.back().size();
 }
 
 void PictureLibrary::Initialise()

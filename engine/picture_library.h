@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class RegularFile;
 
@@ -41,9 +42,9 @@ public:
     // remainder). No format the program saves stores this model, so no output carries it on.
     static constexpr CaptionTag kDamageTag = {FIMD_CUSTOM, "Damage"};
 
-    // While one lives, the library's messages on its thread are collected in it, joined by "; ",
-    // until they pass kMaxMessageBytes (a damaged file can make the library complain for every
-    // row); an inner one collects them alone while it lives.
+    // While one lives, the library's messages on its thread are collected in it until they pass
+    // kMaxMessageBytes (a damaged file can make the library complain for every row); an inner one
+    // collects them alone while it lives.
     class MessageCollector {
     public:
         static constexpr std::size_t kMaxMessageBytes = 4096;
@@ -53,13 +54,14 @@ public:
         MessageCollector(const MessageCollector &) = delete;
         MessageCollector &operator=(const MessageCollector &) = delete;
 
-        const std::string &Text() const { return text; }
+        const std::vector<std::string> &Messages() const { return messages; }
         // Called by the output-message handler.
         void Add(const char *message);
 
     private:
         MessageCollector *outer;
-        std::string text;
+        std::vector<std::string> messages;
+        std::size_t bytes = 0;
     };
 
     // Pictures larger than this are refused before their pixels are allocated.

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 using namespace fixtures;
 
@@ -548,6 +549,27 @@ TEST_F(PictureFiles, TruncatedJpegKeepsWhatTheLibraryRecovers)
     EXPECT_EQ(LoadImageFile(Write("truncated-header.jpg", whole.substr(0, 20)).c_str()), nullptr);
 }
 
+// An EXIF block whose thumbnail (IFD1, JPEG compressed) is no JPEG: the library complains of it
+// while it loads the sound picture around it.
+std::string ExifWithBrokenThumbnail()
+{
+    std::string tiff = TiffBlock({{0x010E, 2, 4, std::string("abc", 4)}}); // ImageDescription
+    const std::string thumbnail = "<Dthis is no JPEG";
+    const auto ifd1 = static_cast<std::uint32_t>(tiff.size());
+    tiff.replace(8 + 2 + 12, 4, Long(ifd1)); // IFD0's next-IFD offset
+    PutBig(tiff, 3, 2);
+    for (const auto &[tag, type, value] :
+         {std::tuple{0x0103, 3, 6U << 16}, std::tuple{0x0201, 4, ifd1 + 2 + 3 * 12 + 4},
+          std::tuple{0x0202, 4, static_cast<std::uint32_t>(thumbnail.size())}}) {
+        PutBig(tiff, static_cast<std::uint32_t>(tag), 2);
+        PutBig(tiff, static_cast<std::uint32_t>(type), 2);
+        PutBig(tiff, 1, 4);
+        PutBig(tiff, value, 4);
+    }
+    PutBig(tiff, 0, 4);
+    return tiff + thumbnail;
+}
+
 struct ComplaintCase {
     const char *name;
     std::function<std::string(const std::string &whole)> damage; // of the quarters as a JPEG
@@ -568,6 +590,8 @@ const ComplaintCase kComplaints[] = {
          return whole.substr(0, scan) + "abc" + whole.substr(scan);
      },
      "Corrupt JPEG data: 3 extraneous bytes before marker 0xda"},
+    {"whole_with_a_broken_exif_thumbnail",
+     [](const std::string &whole) { return WithExif(whole, ExifWithBrokenThumbnail()); }, nullptr},
 };
 
 class Complaint : public PictureFiles, public ::testing::WithParamInterface<ComplaintCase> {};
