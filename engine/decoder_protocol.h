@@ -23,6 +23,8 @@ constexpr std::uint32_t kMaxPathBytes = 4096;
 // Each caption is cut (at a character boundary) to this many bytes so a reply stays small.
 constexpr std::uint32_t kMaxCaptionBytes = 16384;
 constexpr int kCaptionCount = 3; // comment, EXIF description, IPTC caption
+// What the library said of a picture it loaded (PictureLibrary::kDamageTag) is cut so as well.
+constexpr std::uint32_t kMaxDamageBytes = 1024;
 
 // Followed, in the same message, by pathBytes bytes of the path (no NUL). A box of 0 x 0 asks for
 // the picture at full size; any other box asks for a preview: a JPEG may then come decoded at a
@@ -35,7 +37,8 @@ struct Request {
     std::uint32_t boxHeight;
 };
 
-// Followed, in the same message, by the caption texts one after the other. When loaded is 1 a
+// Followed, in the same message, by the caption texts one after the other and the damage note
+// (damageBytes of it, none when the library did not complain). When loaded is 1 a
 // picture of at most 8 bits per channel (imageType FIT_BITMAP) follows: a memfd rides along
 // (SCM_RIGHTS) holding pixelBytes bytes of bits (bottom-up rows of `pitch`
 // bytes), then paletteColors RGBQUADs, then transparencyCount bytes of transparency table.
@@ -61,9 +64,10 @@ struct Reply {
     // The upright picture's size at full scale: width and height unless a preview came reduced.
     std::uint32_t fullWidth;
     std::uint32_t fullHeight;
+    std::uint32_t damageBytes;
 };
 
-constexpr std::uint32_t kMaxReplyBytes = sizeof(Reply) + kCaptionCount * kMaxCaptionBytes;
+constexpr std::uint32_t kMaxReplyBytes = sizeof(Reply) + kCaptionCount * kMaxCaptionBytes + kMaxDamageBytes;
 
 // Repeats pread or pwrite until all `size` bytes at `offset` have moved; false on an error or an
 // early end of file.

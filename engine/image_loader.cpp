@@ -2,6 +2,7 @@
 
 #include "engine/bmp_rewrite.h"
 #include "engine/decode_ahead.h"
+#include "engine/jpeg_markers.h"
 #include "engine/picture_decoder.h"
 #include "engine/picture_library.h"
 #include "engine/regular_file.h"
@@ -301,66 +302,15 @@ void MakeOpaque(FIBITMAP *bitmap)
     FreeImage_SetTransparent(bitmap, FALSE);
 }
 
-// Reads a file forward a block at a time: the scan count below reads a whole JPEG.
-class ForwardReader {
-public:
-    explicit ForwardReader(PictureFile &file) : file(file), size(std::max<off_t>(file.Size(), 0)) {}
-
-    // The next byte, or -1 at the end of the file.
-    int Next()
-    {
-        if (next >= size)
-            return -1;
-        if (next < start || next >= start + filled) {
-            start = next;
-            filled = static_cast<off_t>(std::min<std::uint64_t>(block.size(), size - start));
-            file.ReadAt(start, block.data(), static_cast<std::size_t>(filled));
-        }
-        return block[static_cast<std::size_t>(next++ - start)];
-    }
-
-    void Skip(off_t bytes) { next += bytes; }
-
-private:
-    PictureFile &file;
-    const off_t size;
-    off_t next = 0, start = 0, filled = 0;
-    std::array<unsigned char, 64 * 1024> block{};
-};
-
-// More scans than any encoder writes: libjpeg's progressive script has 10 for a colour picture and
-// 6 for each component of others (24 for CMYK), a baseline picture has one per component at most.
-// Each scan of a progressive picture has the library visit every block of the whole picture, even
-// when it decodes at a reduced scale, so a few bytes per scan over a picture that claims a large
-// size would hold the decoder for many seconds.
-constexpr unsigned kMaxJpegScans = 100;
-
-// Whether the JPEG has at most kMaxJpegScans scans (start-of-scan markers) before its end (EOI)
-// or the end of the file. Marker segments are skipped by their lengths; entropy-coded data is
-// passed over up to the next 0xFF that is not a stuffed 0x00, a restart marker or fill.
-bool JpegScansWithinLimit(PictureFile &file)
+// Whether the library, reading the JPEG's markers, meets no more scans and kept segments than
+// any writer puts in a file (WalkJpegMarkers).
+bool JpegWithinLimits(PictureFile &file)
 {
-    ForwardReader in(file);
-    unsigned scans = 0;
-    for (;;) {
-        int byte = in.Next();
-        while (byte >= 0 && byte != 0xFF)
-            byte = in.Next();
-        int marker = in.Next();
-        while (marker == 0xFF)
-            marker = in.Next();
-        if (marker < 0 || marker == 0xD9) // the end of the file or of the picture
-            return true;
-        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // no length follows
-        const int high = in.Next(), low = in.Next();
-        const int length = (high << 8) | low;
-        if (low < 0 || length < 2) // the library judges a segment that short itself
-            return true;
-        if (marker == 0xDA && ++scans > kMaxJpegScans)
-            return false;
-        in.Skip(length - 2);
-    }
+    const off_t size = file.Size();
+    const auto bytesAt = [&file](std::uint64_t offset, unsigned char *buffer, std::size_t bytes) {
+        file.ReadAt(static_cast<off_t>(offset), buffer, bytes);
+    };
+    return WalkJpegMarkers(bytesAt, size > 0 ? static_cast<std::uint64_t>(size) : 0) == JpegMarkers::Readable;
 }
 
 // The EXIF orientation when it is stored as a SHORT with a count of at least 1, else 0.
@@ -413,6 +363,20 @@ int JpegPreviewFlags(unsigned width, unsigned height, unsigned boxWidth, unsigne
             return static_cast<int>(asked << 16);
     }
     return 0;
+}
+
+// What the library said of the pixels, "; " between messages. Of a JPEG only libjpeg's warnings
+// of corrupt or missing data count: its loader also decodes the EXIF thumbnail and complains when
+// it cannot (a sound picture whose thumbnail offset is wrong, say), which is no damage to the
+// picture.
+std::string DamageNote(FREE_IMAGE_FORMAT format, const std::vector<std::string> &messages)
+{
+    std::string note;
+    for (const std::string &message : messages)
+        if (format != FIF_JPEG || message.starts_with("Premature end of JPEG file")
+            || message.starts_with("Corrupt JPEG data"))
+            note += (note.empty() ? "" : "; ") + message;
+    return note;
 }
 
 BYTE ClampToByte(float value)
@@ -519,7 +483,7 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
             return nullptr;
     }
-    if (!PictureLibrary::IsAcceptedFormat(format) || (format == FIF_JPEG && !JpegScansWithinLimit(file)))
+    if (!PictureLibrary::IsAcceptedFormat(format) || (format == FIF_JPEG && !JpegWithinLimits(file)))
         return nullptr;
     std::optional<bmp_rewrite::Plan> bmp;
     if (format == FIF_BMP && !(bmp = ReadBmpAsPlanned(file)))
@@ -529,8 +493,14 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         return nullptr;
     const int flags =
         format == FIF_JPEG ? JpegPreviewFlags(storedWidth, storedHeight, boxWidth, boxHeight) : 0;
+    PictureLibrary::MessageCollector messages;
     BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
+        return nullptr;
+    // The library complains of a picture it loaded only in part, such as a truncated JPEG.
+    const auto &damage = PictureLibrary::kDamageTag;
+    const std::string note = DamageNote(format, messages.Messages());
+    if (!note.empty() && !PictureLibrary::WriteCaptionTag(loaded.get(), damage.model, damage.key, note))
         return nullptr;
     FIBITMAP *standard = ConvertTo8BitsPerChannel(loaded.get());
     if (standard != loaded.get())

@@ -6,8 +6,9 @@
 // Decodes the picture in the shared decoder process (PictureDecoder), so that a file that crashes
 // the library costs only that picture, or takes it from DecodeAhead::Shared() when it was decoded
 // ahead from the file as it still is. The answer is owned by the caller (FreeImage_Unload) and
-// carries, of all metadata, only the "Comment", "ImageDescription" and "Caption-Abstract" tags;
-// null when the picture cannot be loaded. Thread-safe; meant for the user-interface thread.
+// carries, of all metadata, only the "Comment", "ImageDescription" and "Caption-Abstract" tags,
+// and PictureLibrary::kDamageTag when the library complained while it decoded the picture; null
+// when the picture cannot be loaded. Thread-safe; meant for the user-interface thread.
 FIBITMAP *LoadImageFile(const char *path);
 
 // As LoadImageFile, for a preview in a box of boxWidth x boxHeight pixels: a JPEG comes decoded
@@ -23,7 +24,8 @@ FIBITMAP *LoadPreviewFile(const char *path, unsigned boxWidth, unsigned boxHeigh
 // or byte limit refused from their header; bytes past the end of the file read as zeros; more than
 // 8 bits per channel brought down to 8-bit grey, 24 or 32 bits; a 32-bit picture made opaque unless
 // its file declares alpha (or, where the format cannot say, its fourth byte is not 0 everywhere);
-// BMPs the library would read wrongly rewritten or refused (engine/bmp_rewrite); turned upright.
+// BMPs the library would read wrongly rewritten or refused (engine/bmp_rewrite); turned upright;
+// what the library said while it decoded the pixels in PictureLibrary::kDamageTag.
 // Unsafe on hostile files: only the decoder process and benchmarks call it.
 FIBITMAP *LoadImageFileInProcess(const char *path);
 // The same for a preview in a box of boxWidth x boxHeight pixels (LoadPreviewFile).

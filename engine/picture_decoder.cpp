@@ -69,11 +69,12 @@ BitmapPtr AllocateShape(const Reply &reply)
                                          reply.greenMask, reply.blueMask));
 }
 
-// Rebuilds the decoded picture from a reply and its memfd. Everything the decoder sent is
+// Rebuilds the decoded picture from a reply, the texts that follow it and its memfd, with the
+// captions and damage note as its tags. Everything the decoder sent is
 // checked against what this process allocated before it is used. Null for a reply that does not
 // describe a sound picture. The bitmap is allocated only now that the picture is here, and the
 // pixels are read into it, so that this process holds one copy of them.
-FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionText)
+FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *text)
 {
     if (pixelsFd < 0)
         return nullptr;
@@ -118,10 +119,15 @@ FIBITMAP *RebuildBitmap(const Reply &reply, int pixelsFd, const char *captionTex
         const auto &caption = PictureLibrary::kCaptionTags[i];
         if (reply.captionPresent[i]
             && !PictureLibrary::WriteCaptionTag(bitmap.get(), caption.model, caption.key,
-                                                std::string(captionText, reply.captionBytes[i])))
+                                                std::string(text, reply.captionBytes[i])))
             return nullptr;
-        captionText += reply.captionBytes[i];
+        text += reply.captionBytes[i];
     }
+    const auto &damage = PictureLibrary::kDamageTag;
+    if (reply.damageBytes
+        && !PictureLibrary::WriteCaptionTag(bitmap.get(), damage.model, damage.key,
+                                            std::string(text, reply.damageBytes)))
+        return nullptr;
     return bitmap.release();
 }
 
@@ -472,16 +478,17 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
         return nullptr;
     }
     std::memcpy(&reply, message.data(), sizeof reply);
-    std::size_t captionBytes = 0;
+    std::size_t textBytes = reply.damageBytes;
     // A reply to another request (one answered twice) is no answer to this one.
-    bool sound = reply.magic == decoder_protocol::kReplyMagic && reply.serial == serial && reply.loaded <= 1;
+    bool sound = reply.magic == decoder_protocol::kReplyMagic && reply.serial == serial && reply.loaded <= 1
+                 && reply.damageBytes <= decoder_protocol::kMaxDamageBytes;
     for (int i = 0; i < decoder_protocol::kCaptionCount; ++i) {
         sound = sound && reply.captionPresent[i] <= 1
                 && reply.captionBytes[i] <= decoder_protocol::kMaxCaptionBytes
                 && (reply.captionPresent[i] || reply.captionBytes[i] == 0);
-        captionBytes += reply.captionBytes[i];
+        textBytes += reply.captionBytes[i];
     }
-    if (!sound || static_cast<std::size_t>(received) != sizeof reply + captionBytes) {
+    if (!sound || static_cast<std::size_t>(received) != sizeof reply + textBytes) {
         Stop();
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "engine/regular_file.h"
 #include "engine/safe_save.h"
@@ -16,12 +17,18 @@
 
 namespace {
 
+// The innermost collector of this thread, if any.
+thread_local PictureLibrary::MessageCollector *currentCollector = nullptr;
+
 void DLL_CALLCONV ReportLibraryMessage(FREE_IMAGE_FORMAT format, const char *message)
 {
-    // The library never prints on its own; its complaints only help a developer reading stderr.
+    // The library never prints on its own; its complaints help a developer reading stderr, and a
+    // collector passes them on with the picture.
     const char *name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
     std::clog << "FreeImage" << (name ? " (" : "") << (name ? name : "") << (name ? ")" : "") << ": "
               << (message ? message : "") << '\n';
+    if (currentCollector && message)
+        currentCollector->Add(message);
 }
 
 bool IsValidUtf8(const std::string &bytes)
@@ -100,6 +107,18 @@ bool PictureLibrary::WithinLimits(unsigned long long width, unsigned long long h
 {
     return width > 0 && height > 0 && width * height <= kMaxPixels
            && (width * bpp + 31) / 32 * 4 * height <= kMaxBitmapBytes;
+}
+
+PictureLibrary::MessageCollector::MessageCollector() : outer(std::exchange(currentCollector, this)) {}
+
+PictureLibrary::MessageCollector::~MessageCollector() { currentCollector = outer; }
+
+void PictureLibrary::MessageCollector::Add(const char *message)
+{
+    if (bytes >= kMaxMessageBytes || !*message)
+        return;
+    messages.emplace_back(message);
+    bytes += messages.back().size();
 }
 
 void PictureLibrary::Initialise()

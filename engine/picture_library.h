@@ -4,9 +4,11 @@
 
 #include <FreeImage.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class RegularFile;
 
@@ -33,6 +35,33 @@ public:
         {FIMD_COMMENTS, kCommentKey},
         {FIMD_EXIF_MAIN, kDescriptionKey},
         {FIMD_IPTC, kIptcCaptionKey},
+    };
+
+    // A picture the library complained about while it decoded it carries what the library said
+    // in this tag: it may be damaged, with a part missing (a truncated JPEG loads with a grey
+    // remainder). No format the program saves stores this model, so no output carries it on.
+    static constexpr CaptionTag kDamageTag = {FIMD_CUSTOM, "Damage"};
+
+    // While one lives, the library's messages on its thread are collected in it until they pass
+    // kMaxMessageBytes (a damaged file can make the library complain for every row); an inner one
+    // collects them alone while it lives.
+    class MessageCollector {
+    public:
+        static constexpr std::size_t kMaxMessageBytes = 4096;
+
+        MessageCollector();
+        ~MessageCollector();
+        MessageCollector(const MessageCollector &) = delete;
+        MessageCollector &operator=(const MessageCollector &) = delete;
+
+        const std::vector<std::string> &Messages() const { return messages; }
+        // Called by the output-message handler.
+        void Add(const char *message);
+
+    private:
+        MessageCollector *outer;
+        std::vector<std::string> messages;
+        std::size_t bytes = 0;
     };
 
     // Pictures larger than this are refused before their pixels are allocated.

@@ -75,6 +75,15 @@ std::string FitPageName(const std::string &name, const std::string &folder)
     return name.substr(0, cut) + extension;
 }
 
+// "Processed X", with what the library said of a picture it loaded only in part: such a picture
+// is still published, and the log says so.
+std::string ProcessedLine(const ResizerRecord &record)
+{
+    const auto &damage = PictureLibrary::kDamageTag;
+    const auto note = PictureLibrary::ReadCaptionTag(record.srcDib, damage.model, damage.key);
+    return "Processed " + record.fileName + (note ? " (the picture is damaged: " + *note + ")" : "");
+}
+
 // A style name comes from a project file: it must name one folder inside styles/.
 bool IsSafeStyleName(const std::string &style)
 {
@@ -306,7 +315,7 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         // missing. Its worker has logged a failure of its own.
         const std::string problem = SavePicture(*record, *picture);
         if (record->ok && problem.empty()) {
-            window.AppendLog("Processed " + record->fileName);
+            window.AppendLog(ProcessedLine(*record));
         } else if (record->ok) {
             picture->processedOk = false;
             window.AppendLog("Error processing " + record->fileName + ": " + problem);

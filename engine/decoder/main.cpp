@@ -185,8 +185,8 @@ private:
 };
 
 // The reply for a decoded picture (null: none), with its pixels put in the buffer and its
-// caption texts in `captions`.
-Reply Prepare(FIBITMAP *bitmap, PixelBuffer &buffer, std::string &captions)
+// caption texts and damage note in `texts`.
+Reply Prepare(FIBITMAP *bitmap, PixelBuffer &buffer, std::string &texts)
 {
     Reply reply{};
     reply.magic = decoder_protocol::kReplyMagic;
@@ -211,24 +211,30 @@ Reply Prepare(FIBITMAP *bitmap, PixelBuffer &buffer, std::string &captions)
                 const std::string cut = CutUtf8(*text, decoder_protocol::kMaxCaptionBytes);
                 reply.captionPresent[i] = 1;
                 reply.captionBytes[i] = static_cast<std::uint32_t>(cut.size());
-                captions += cut;
+                texts += cut;
             }
+        }
+        const auto &damage = PictureLibrary::kDamageTag;
+        if (const auto note = PictureLibrary::ReadCaptionTag(bitmap, damage.model, damage.key)) {
+            const std::string cut = CutUtf8(*note, decoder_protocol::kMaxDamageBytes);
+            reply.damageBytes = static_cast<std::uint32_t>(cut.size());
+            texts += cut;
         }
         reply.loaded = buffer.Fill(bitmap, reply) ? 1 : 0;
     }
     if (!reply.loaded) { // nothing but the verdict
         reply = Reply{};
         reply.magic = decoder_protocol::kReplyMagic;
-        captions.clear();
+        texts.clear();
     }
     return reply;
 }
 
-bool SendReply(const Reply &reply, const std::string &captions, int pixelsFd)
+bool SendReply(const Reply &reply, const std::string &texts, int pixelsFd)
 {
-    std::vector<char> message(sizeof reply + captions.size());
+    std::vector<char> message(sizeof reply + texts.size());
     std::memcpy(message.data(), &reply, sizeof reply);
-    std::memcpy(message.data() + sizeof reply, captions.data(), captions.size());
+    std::memcpy(message.data() + sizeof reply, texts.data(), texts.size());
     iovec data{message.data(), message.size()};
     msghdr header{};
     header.msg_iov = &data;
@@ -286,8 +292,8 @@ int main(int argc, char **argv)
         FIBITMAP *bitmap = path.find('\0') == std::string::npos ? LoadPreviewFileInProcess(
                                path.c_str(), header.boxWidth, header.boxHeight, fullWidth, fullHeight)
                                                                 : nullptr;
-        std::string captions;
-        Reply reply = Prepare(bitmap, buffer, captions);
+        std::string texts;
+        Reply reply = Prepare(bitmap, buffer, texts);
         reply.serial = header.serial;
         if (reply.loaded) {
             reply.fullWidth = fullWidth;
@@ -295,7 +301,7 @@ int main(int argc, char **argv)
         }
         if (bitmap)
             FreeImage_Unload(bitmap); // gone before the program copies the pixels
-        const bool sent = SendReply(reply, captions, reply.loaded ? buffer.Descriptor() : -1);
+        const bool sent = SendReply(reply, texts, reply.loaded ? buffer.Descriptor() : -1);
         if (lean)
             buffer.Release();
         else

@@ -197,6 +197,10 @@ void Answer(const std::string &path, std::uint32_t serial)
         reply.captionBytes[0] = 50;
     if (name == "caption-without-tag")
         reply.captionPresent[0] = 0;
+    if (name == "damage-too-long")
+        reply.damageBytes = kMaxDamageBytes + 1, captions.append(kMaxDamageBytes + 1, 'x');
+    if (name == "damage-length-mismatch")
+        reply.damageBytes = 50, captions += "Premature end of JPEG file";
     std::vector<int> fds;
     if (name == "not-a-memfd") // a file this process could cut short later
         fds = {open("/proc/self/exe", O_RDONLY | O_CLOEXEC)};

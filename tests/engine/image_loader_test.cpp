@@ -21,7 +21,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 using namespace fixtures;
 
@@ -742,6 +744,74 @@ TEST_F(PictureFiles, TruncatedJpegKeepsWhatTheLibraryRecovers)
     EXPECT_EQ(LoadImageFile(Write("truncated-header.jpg", whole.substr(0, 20)).c_str()), nullptr);
 }
 
+// An EXIF block whose thumbnail (IFD1, JPEG compressed) is no JPEG: the library complains of it
+// while it loads the sound picture around it.
+std::string ExifWithBrokenThumbnail()
+{
+    std::string tiff = TiffBlock({{0x010E, 2, 4, std::string("abc", 4)}}); // ImageDescription
+    const std::string thumbnail = "<Dthis is no JPEG";
+    const auto ifd1 = static_cast<std::uint32_t>(tiff.size());
+    tiff.replace(8 + 2 + 12, 4, Long(ifd1)); // IFD0's next-IFD offset
+    PutBig(tiff, 3, 2);
+    for (const auto &[tag, type, value] :
+         {std::tuple{0x0103, 3, 6U << 16}, std::tuple{0x0201, 4, ifd1 + 2 + 3 * 12 + 4},
+          std::tuple{0x0202, 4, static_cast<std::uint32_t>(thumbnail.size())}}) {
+        PutBig(tiff, static_cast<std::uint32_t>(tag), 2);
+        PutBig(tiff, static_cast<std::uint32_t>(type), 2);
+        PutBig(tiff, 1, 4);
+        PutBig(tiff, value, 4);
+    }
+    PutBig(tiff, 0, 4);
+    return tiff + thumbnail;
+}
+
+struct ComplaintCase {
+    const char *name;
+    std::function<std::string(const std::string &whole)> damage; // of the quarters as a JPEG
+    const char *note;                                            // what the picture carries; null: none
+};
+
+const ComplaintCase kComplaints[] = {
+    {"whole", [](const std::string &whole) { return whole; }, nullptr},
+    {"cut_in_its_coded_data",
+     [](const std::string &whole) {
+         const std::size_t scan = whole.find("\xFF\xDA");
+         return whole.substr(0, scan + (whole.size() - scan) / 2);
+     },
+     "Premature end of JPEG file"},
+    {"bytes_before_its_scan",
+     [](const std::string &whole) {
+         const std::size_t scan = whole.find("\xFF\xDA");
+         return whole.substr(0, scan) + "abc" + whole.substr(scan);
+     },
+     "Corrupt JPEG data: 3 extraneous bytes before marker 0xda"},
+    {"whole_with_a_broken_exif_thumbnail",
+     [](const std::string &whole) { return WithExif(whole, ExifWithBrokenThumbnail()); }, nullptr},
+};
+
+class Complaint : public PictureFiles, public ::testing::WithParamInterface<ComplaintCase> {};
+
+// The decoder passes on what the library said of a picture it loaded all the same.
+TEST_P(Complaint, OfTheLibraryIsCarriedByThePicture)
+{
+    const Bitmap quarters(MakeQuarters(64, 64));
+    const std::string path =
+        Write("picture.jpg", GetParam().damage(JpegBytes(quarters.get(), Path("s.jpg"))));
+    const Bitmap loaded(LoadImageFile(path.c_str()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(QuarterAt(loaded.get(), 0, 0), Red);
+    const auto &damage = PictureLibrary::kDamageTag;
+    const std::optional<std::string> note =
+        PictureLibrary::ReadCaptionTag(loaded.get(), damage.model, damage.key);
+    ASSERT_EQ(note.has_value(), GetParam().note != nullptr);
+    if (note) {
+        EXPECT_EQ(*note, GetParam().note);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpegs, Complaint, ::testing::ValuesIn(kComplaints),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(PictureFiles, FolderAndMissingFileAreNull)
 {
     EXPECT_EQ(LoadImageFile(folder.path().toStdString().c_str()), nullptr);
@@ -752,9 +822,35 @@ TEST_F(PictureFiles, FolderAndMissingFileAreNull)
 
 // --- JPEGs of many scans -----------------------------------------------------------------------
 
+// The quarters at `path` load, full size and as a preview, or are refused (`loads` false), each
+// within a second.
+void ExpectDecidedWithinASecond(const std::string &path, bool loads)
+{
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "full size");
+        unsigned fullWidth = 0, fullHeight = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const Bitmap loaded(preview ? LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight)
+                                    : LoadImageFile(path.c_str()));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_EQ(loaded != nullptr, loads);
+        if (loaded) {
+            EXPECT_EQ(Quarters(loaded.get()), "RGBW");
+        }
+    }
+}
+
+// Where the library reads on while a walk that took every length as given would stop or skip.
+const std::string kEmptyApp1("\xFF\xE1\0\0", 4);
+const std::string kShortComment("\xFF\xFE\0\1", 4);
+const std::string kEmptyDnl("\xFF\xDC\0\0", 4);
+
 // A progressive JPEG of the quarters as the library writes it, with `scans` scans: its first scan
-// (the DC scan of every component) repeated. A `side` other than 0 patches the size it claims.
-std::string ProgressiveJpeg(int scans, std::uint16_t side, const std::string &scratchPath)
+// (the DC scan of every component) repeated, the copies behind the bytes `before` and, with a
+// `wrap` marker, each behind that marker with a length that would cover the copy. A `side` other
+// than 0 patches the size it claims.
+std::string ProgressiveJpeg(int scans, std::uint16_t side, const std::string &scratchPath,
+                            const std::string &before = {}, int wrap = 0)
 {
     const Bitmap quarters(MakeQuarters(16, 16));
     FreeImage_Save(FIF_JPEG, quarters.get(), scratchPath.c_str(), JPEG_PROGRESSIVE | JPEG_QUALITYSUPERB);
@@ -776,9 +872,13 @@ std::string ProgressiveJpeg(int scans, std::uint16_t side, const std::string &sc
     int written = 0;
     for (std::size_t at = scan; at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2))
         ++written; // 0xFF in coded data is followed by 0x00
-    std::string copies;
-    for (int i = written; i < scans; ++i)
+    std::string copies = before;
+    for (int i = written; i < scans; ++i) {
+        if (wrap != 0)
+            copies += std::string("\xFF") + static_cast<char>(wrap)
+                      + Short(static_cast<std::uint16_t>(first.size() + 2));
         copies += first;
+    }
     return jpeg.insert(end, copies);
 }
 
@@ -786,14 +886,32 @@ struct ScansCase {
     const char *name;
     int scans;          // 0: as written
     std::uint16_t side; // claimed width and height; 0: as made, 16
+    std::string before; // what the copied scans follow
+    int wrap;           // a marker the library does not know, before each copy; 0: none
     bool loads;
 };
 
 const ScansCase kScans[] = {
-    {"progressive_as_written", 0, 0, true},
-    {"hundred_scans", 100, 0, true},
-    {"hundred_and_one_scans", 101, 0, false},
-    {"three_thousand_empty_scans_over_10000x10000", 3000, 10000, false},
+    {"progressive_as_written", 0, 0, {}, 0, true},
+    {"hundred_scans", 100, 0, {}, 0, true},
+    {"hundred_and_one_scans", 101, 0, {}, 0, false},
+    {"three_thousand_empty_scans_over_10000x10000", 3000, 10000, {}, 0, false},
+    {"hundred_scans_behind_an_empty_app1", 100, 0, kEmptyApp1, 0, true},
+    {"hundred_and_one_scans_behind_an_empty_app1", 101, 0, kEmptyApp1, 0, false},
+    {"three_thousand_scans_behind_an_empty_app1_over_10000x10000", 3000, 10000, kEmptyApp1, 0, false},
+    {"hundred_scans_behind_a_short_comment", 100, 0, kShortComment, 0, true},
+    {"hundred_and_one_scans_behind_a_short_comment", 101, 0, kShortComment, 0, false},
+    {"three_thousand_scans_behind_a_short_comment_over_10000x10000", 3000, 10000, kShortComment, 0, false},
+    {"hundred_scans_behind_an_empty_dnl", 100, 0, kEmptyDnl, 0, true},
+    {"hundred_and_one_scans_behind_an_empty_dnl", 101, 0, kEmptyDnl, 0, false},
+    {"three_thousand_scans_behind_an_empty_dnl_over_10000x10000", 3000, 10000, kEmptyDnl, 0, false},
+    {"hundred_scans_in_unknown_markers", 100, 0, {}, 0x02, true},
+    {"hundred_and_one_scans_in_unknown_markers", 101, 0, {}, 0x02, false},
+    {"three_thousand_scans_in_unknown_markers_over_10000x10000", 3000, 10000, {}, 0x02, false},
+    {"hundred_and_one_scans_in_dhp_markers", 101, 0, {}, 0xDE, false},
+    {"three_thousand_scans_in_dhp_markers_over_10000x10000", 3000, 10000, {}, 0xDE, false},
+    {"hundred_and_one_scans_in_jpg0_markers", 101, 0, {}, 0xF0, false},
+    {"three_thousand_scans_in_jpg0_markers_over_10000x10000", 3000, 10000, {}, 0xF0, false},
 };
 
 class ManyScans : public PictureFiles, public ::testing::WithParamInterface<ScansCase> {};
@@ -801,20 +919,10 @@ class ManyScans : public PictureFiles, public ::testing::WithParamInterface<Scan
 TEST_P(ManyScans, AreRefusedAtOnceAndRealProgressiveJpegsLoad)
 {
     const ScansCase &c = GetParam();
-    const std::string path = Write("scans.jpg", ProgressiveJpeg(c.scans, c.side, Path("s.jpg")));
+    const std::string path =
+        Write("scans.jpg", ProgressiveJpeg(c.scans, c.side, Path("s.jpg"), c.before, c.wrap));
     ASSERT_GT(ReadFile(path).size(), 100u);
-    for (const bool preview : {false, true}) {
-        SCOPED_TRACE(preview ? "preview" : "full size");
-        unsigned fullWidth = 0, fullHeight = 0;
-        const auto started = std::chrono::steady_clock::now();
-        const Bitmap loaded(preview ? LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight)
-                                    : LoadImageFile(path.c_str()));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-        ASSERT_EQ(loaded != nullptr, c.loads);
-        if (loaded) {
-            EXPECT_EQ(Quarters(loaded.get()), "RGBW");
-        }
-    }
+    ExpectDecidedWithinASecond(path, c.loads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ManyScans, ::testing::ValuesIn(kScans),
@@ -837,6 +945,37 @@ TEST_F(PictureFiles, ArithmeticAndMultiScanJpegsLoad)
         EXPECT_EQ(Quarters(preview.get()), "RGBW");
     }
 }
+
+// --- JPEGs of many kept segments --------------------------------------------------------------
+
+struct CommentsCase {
+    const char *name;
+    int comments; // of one byte each, after the start of image, before the JFIF header (kept too)
+    bool loads;
+};
+
+const CommentsCase kComments[] = {
+    {"as_many_as_are_kept", 4095, true},
+    {"one_too_many", 4096, false},
+    {"forty_thousand", 40000, false},
+};
+
+class ManyComments : public PictureFiles, public ::testing::WithParamInterface<CommentsCase> {};
+
+TEST_P(ManyComments, AreDecidedWithinASecond)
+{
+    const CommentsCase &c = GetParam();
+    const Bitmap quarters(MakeQuarters(16, 16));
+    std::string jpeg = JpegBytes(quarters.get(), Path("scratch.jpg"));
+    std::string comments;
+    for (int i = 0; i < c.comments; ++i)
+        comments += std::string("\xFF\xFE\0\3c", 5);
+    const std::string path = Write("comments.jpg", jpeg.insert(2, comments));
+    ExpectDecidedWithinASecond(path, c.loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ManyComments, ::testing::ValuesIn(kComments),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --- hostile files -----------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "engine/mtResizer.h"
+#include "engine/picture_library.h"
 
 #include <functional>
 #include <string>

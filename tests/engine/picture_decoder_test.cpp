@@ -399,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, UntrustedLie,
                          ::testing::Values("exit-silently", "bad-magic", "over-pixel-limit", "pitch-lie",
                                            "bpp-lie", "type-lie", "palette-missing", "memfd-too-small",
                                            "memfd-unsealed", "not-a-memfd", "no-memfd", "caption-too-long",
-                                           "caption-length-mismatch", "caption-without-tag"),
+                                           "caption-length-mismatch", "caption-without-tag",
+                                           "damage-too-long", "damage-length-mismatch"),
                          [](const auto &info) {
                              std::string name = info.param;
                              for (char &c : name)

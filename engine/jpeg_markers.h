@@ -1,0 +1,37 @@
+// A JPEG's markers walked as libjpeg, set up by FreeImage's loader, reads them, so that a file that
+// would hold the decoder for many seconds is refused before the library reads it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// More scans than any encoder writes: libjpeg's progressive script has 10 for a colour picture and
+// 6 for each component of others (24 for CMYK), a baseline picture has one per component at most.
+// Each scan of a progressive picture has the library visit every block of the whole picture, even
+// when it decodes at a reduced scale, so a few bytes per scan over a picture that claims a large
+// size would hold the decoder for many seconds.
+constexpr unsigned kMaxJpegScans = 100;
+
+// More APPn and COM segments than any writer puts in a file: EXIF, JFIF, Adobe and a few more take
+// one each, an ICC profile at most 255 and the extension of an XMP packet one per 64 KB (4096 of
+// them would carry 256 MB). FreeImage has libjpeg keep every such segment, and libjpeg appends
+// each one to its list by walking the whole list: n segments cost n * n / 2 steps. 40,000
+// one-byte comments (200 KB) hold the decoder for 4 s, a megabyte of them past its time limit;
+// 4096 cost some tens of milliseconds.
+constexpr unsigned kMaxJpegKeptSegments = 4096;
+
+enum class JpegMarkers {
+    Readable,           // within both limits as far as the library reads the file
+    TooManyScans,       // more than kMaxJpegScans start-of-scan markers
+    TooManyKeptSegments // more than kMaxJpegKeptSegments APPn and COM segments
+};
+
+// Fills `size` bytes at `offset` of the file into `buffer`; bytes past its end read as zeros.
+using JpegBytesAt = std::function<void(std::uint64_t offset, unsigned char *buffer, std::size_t size)>;
+
+// Walks the `fileBytes` bytes of a JPEG from its start up to its end of image (EOI) or the end of
+// the file, as the library reads them: marker segments are skipped by their lengths, one of
+// length 0 or 1 as empty; a marker the library does not know (0x02-0xBF, DHP, EXP, JPGn) is its
+// two bytes alone; coded data runs up to the next 0xFF that is not a stuffed 0x00 or fill.
+JpegMarkers WalkJpegMarkers(const JpegBytesAt &bytesAt, std::uint64_t fileBytes);
