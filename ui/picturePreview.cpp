@@ -146,8 +146,12 @@ void PicturePreview::Impl::Work(PicturePreview &owner)
             request.path.c_str(), static_cast<unsigned>(request.fit.box.width()),
             static_cast<unsigned>(request.fit.box.height()), fullWidth, fullHeight, abandonFd);
         // Converting and scaling a large picture takes long too: it is done here, and the view
-        // only copies what it shows.
-        QImage image = PreviewImage(picture, fullWidth, fullHeight, request.fit);
+        // only copies what it shows; not at all for a request superseded meanwhile.
+        const bool current = [&] {
+            const std::lock_guard<std::mutex> check(mutex);
+            return request.generation == generation && !stopping;
+        }();
+        QImage image = current ? PreviewImage(picture, fullWidth, fullHeight, request.fit) : QImage();
         // The window needs only the metadata; freeing a large picture takes long too.
         if (picture != nullptr) {
             FIBITMAP *metadata = FreeImage_Allocate(1, 1, 8);
