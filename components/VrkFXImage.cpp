@@ -344,11 +344,17 @@ TRect TVrkFXImage::DestRect(const TRect &cell, int index)
 
 QSize TVrkFXImage::PictureSize(int cellWidth, int cellHeight, int width, int height) const
 {
+    return PictureSize(stretch_, stretchPercent_, keepAspect_, cellWidth, cellHeight, width, height);
+}
+
+QSize TVrkFXImage::PictureSize(TVrkFXImageStretch stretch, int stretchPercent, bool keepAspect, int cellWidth,
+                               int cellHeight, int width, int height)
+{
     long long w = width, h = height;
     const long long cw = cellWidth, ch = cellHeight;
-    if (stretch_ != fxNone) {
-        long long tw = stretchPercent_ * cw / 100, th = stretchPercent_ * ch / 100;
-        if (keepAspect_) {
+    if (stretch != fxNone) {
+        long long tw = stretchPercent * cw / 100, th = stretchPercent * ch / 100;
+        if (keepAspect) {
             if (w == 0 || tw == 0)
                 th = 0;
             else if (th * w > h * tw)
@@ -357,8 +363,8 @@ QSize TVrkFXImage::PictureSize(int cellWidth, int cellHeight, int width, int hei
                 tw = h == 0 ? 0 : th * w / h;
         }
         const bool larger = w > tw || h > th, smaller = w < tw || h < th;
-        if ((stretch_ == fxShrinkOnly && larger) || (stretch_ == fxStretchOnly && smaller)
-            || stretch_ == fxShrinkStretch) {
+        if ((stretch == fxShrinkOnly && larger) || (stretch == fxStretchOnly && smaller)
+            || stretch == fxShrinkStretch) {
             w = tw;
             h = th;
         }

@@ -122,6 +122,9 @@ public:
     // The size DestRect gives a picture of width x height pixels in a cell of cellWidth x
     // cellHeight: Stretch, StretchPercent and KeepAspect applied.
     QSize PictureSize(int cellWidth, int cellHeight, int width, int height) const;
+    // The same for a view of the given settings; callable from any thread.
+    static QSize PictureSize(TVrkFXImageStretch stretch, int stretchPercent, bool keepAspect, int cellWidth,
+                             int cellHeight, int width, int height);
     void FillBackground(platform::TBitmap *bitmap);
     // Gives bitmap the work bitmap's pixel format and the view's size.
     void InitBitmap(platform::TBitmap *bitmap);

@@ -250,7 +250,7 @@ struct PictureDecoder::Impl {
         Unread,      // the decoder ended without reading the request
         Failed,      // the decoder crashed, ran out of time or answered nonsense on this picture
         Interrupted, // the decoder was killed or stopped from outside, or exited without a reply
-        Abandoned,   // Shutdown was called
+        Abandoned,   // Shutdown was called, or the caller abandoned the load
     };
 
     // The time limit is counted in slices of at most this length (see Receive).
@@ -279,7 +279,8 @@ struct PictureDecoder::Impl {
     bool HasUnaskedMessage() const;
     Outcome Ended();
     bool Send(const std::string &path, unsigned boxWidth, unsigned boxHeight);
-    FIBITMAP *Receive(Outcome &outcome, bool preview, unsigned &fullWidth, unsigned &fullHeight);
+    FIBITMAP *Receive(Outcome &outcome, bool preview, unsigned &fullWidth, unsigned &fullHeight,
+                      int abandonFd);
 };
 
 bool PictureDecoder::Impl::Start()
@@ -409,7 +410,7 @@ bool PictureDecoder::Impl::Send(const std::string &path, unsigned boxWidth, unsi
 }
 
 FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned &fullWidth,
-                                        unsigned &fullHeight)
+                                        unsigned &fullHeight, int abandonFd)
 {
     outcome = Outcome::Failed;
     // The limit counts only time in which the decoder could run. It is waited out in short
@@ -426,11 +427,12 @@ FIBITMAP *PictureDecoder::Impl::Receive(Outcome &outcome, bool preview, unsigned
         }
         const auto slice = std::min<Clock::duration>(kSlice, timeLimit - counted);
         const auto start = Clock::now();
-        pollfd ready[2] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}};
+        // A caller without an abandoning descriptor has its entry ignored by poll (fd -1).
+        pollfd ready[3] = {{socket, POLLIN, 0}, {shutdownFd, POLLIN, 0}, {abandonFd, POLLIN, 0}};
         const int n =
-            poll(ready, 2, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+            poll(ready, 3, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
         counted += std::min(slice, Clock::now() - start);
-        if (n > 0 && ready[1].revents) {
+        if (n > 0 && (ready[1].revents || ready[2].revents)) {
             Stop();
             outcome = Outcome::Abandoned;
             return nullptr;
@@ -560,7 +562,7 @@ FIBITMAP *PictureDecoder::Load(const char *path)
 }
 
 FIBITMAP *PictureDecoder::LoadPreview(const char *path, unsigned boxWidth, unsigned boxHeight,
-                                      unsigned &fullWidth, unsigned &fullHeight)
+                                      unsigned &fullWidth, unsigned &fullHeight, int abandonFd)
 {
     fullWidth = fullHeight = 0;
     const std::lock_guard<std::mutex> lock(impl->mutex);
@@ -594,7 +596,8 @@ FIBITMAP *PictureDecoder::LoadPreview(const char *path, unsigned boxWidth, unsig
             continue;
         }
         Impl::Outcome outcome;
-        FIBITMAP *bitmap = impl->Receive(outcome, boxWidth != 0 || boxHeight != 0, fullWidth, fullHeight);
+        FIBITMAP *bitmap =
+            impl->Receive(outcome, boxWidth != 0 || boxHeight != 0, fullWidth, fullHeight, abandonFd);
         if (outcome == Impl::Outcome::Failed)
             FailedFiles::Instance().Add(version);
         if (outcome != Impl::Outcome::Unread)

@@ -44,9 +44,11 @@ public:
     // Load for a preview in a box of boxWidth x boxHeight pixels: a JPEG may come decoded at a
     // reduced scale that still covers the box whichever way it is turned; `fullWidth` x
     // `fullHeight` receive the upright picture's size at full scale (0 x 0 when it is not
-    // loaded). The same answers as Load otherwise; a box of 0 x 0 is Load.
+    // loaded). The same answers as Load otherwise; a box of 0 x 0 is Load. When `abandonFd` (a
+    // descriptor the caller owns and drains, such as an eventfd) is or becomes readable, the load
+    // answers null at once and its decoder is ended: for a caller whose request was superseded.
     FIBITMAP *LoadPreview(const char *path, unsigned boxWidth, unsigned boxHeight, unsigned &fullWidth,
-                          unsigned &fullHeight);
+                          unsigned &fullHeight, int abandonFd = -1);
 
     // From any thread: the Load in progress and every later one answer null at once, and the
     // decoder is ended. For owners that must not wait out a picture on their way out.

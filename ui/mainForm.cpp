@@ -29,6 +29,7 @@
 #include "engine/decode_ahead.h"
 #include "engine/image_loader.h"
 #include "engine/options.h"
+#include "engine/picture_decoder.h"
 #include "engine/picture_library.h"
 #include "engine/picture_record.h"
 #include "engine/project_data.h"
@@ -36,7 +37,6 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/click_stamp.h"
 #include "platform/widgets/desktop_opener.h"
-#include "platform/widgets/hourglass_cursor.h"
 #include "platform/widgets/message_dialogs.h"
 #include "platform/widgets/project_file_dialogs.h"
 #include "platform/widgets/shell_namespace.h"
@@ -44,6 +44,7 @@
 #include "ui/albumRun.h"
 #include "ui/mainFormImpl.h"
 #include "ui/optionsForm.h"
+#include "ui/picturePreview.h"
 
 namespace {
 
@@ -66,17 +67,6 @@ bool ReadableByName(const std::string &path)
 {
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(path.c_str());
     return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format);
-}
-
-void ClearView(TVrkFXImage *view) { view->SetPicture(nullptr); }
-
-// The view owns its copy of the pixels from then on.
-void ShowInView(TVrkFXImage *view, const QImage &image)
-{
-    if (image.isNull())
-        ClearView(view);
-    else
-        view->Picture()->Bitmap().AssignImage(image);
 }
 
 void SetUpView(TVrkFXImage *view, TVrkFXImageStretch stretch)
@@ -153,48 +143,13 @@ private:
 
 } // namespace
 
-// Shown on white, as the album's outputs are saved. FreeImage keeps its rows bottom up, in BGR
-// order on a little-endian machine: Qt's BGR888.
-QImage ScreenImage(FIBITMAP *picture)
-{
-    FIBITMAP *bgr = PictureLibrary::ConvertTo24BitsOnWhite(picture);
-    if (bgr == nullptr)
-        return {};
-    const int width = static_cast<int>(FreeImage_GetWidth(bgr));
-    const int height = static_cast<int>(FreeImage_GetHeight(bgr));
-    QImage image(width, height, QImage::Format_BGR888);
-    if (!image.isNull()) {
-        for (int y = 0; y < height; ++y)
-            std::copy_n(FreeImage_GetScanLine(bgr, height - 1 - y), width * 3, image.scanLine(y));
-    }
-    FreeImage_Unload(bgr);
-    return image;
-}
-
 FIBITMAP *LoadPreviewBitmap(const std::string &path, TVrkFXImage *view, QWidget *, bool release)
 {
-    // A view on screen asks for a picture that covers it in device pixels, which a JPEG answers
-    // from a reduced decoding; one not yet laid out (a hidden page) has no size to go by and
-    // takes the picture at full size.
-    const qreal ratio = view->devicePixelRatioF();
-    const auto box = [&](int side) {
-        return view->isVisible() ? static_cast<unsigned>(std::ceil(side * ratio)) : 0U;
-    };
+    const PreviewFit fit(*view);
     unsigned fullWidth = 0, fullHeight = 0;
-    FIBITMAP *picture =
-        LoadPreviewFile(path.c_str(), box(view->Width()), box(view->Height()), fullWidth, fullHeight);
-    QImage image = picture != nullptr ? ScreenImage(picture) : QImage();
-    // A reduced picture is brought to the size the view gives the full-size one, so that it is
-    // shown in the same place at the same size.
-    if (!image.isNull()
-        && (static_cast<unsigned>(image.width()) != fullWidth
-            || static_cast<unsigned>(image.height()) != fullHeight)) {
-        const QSize shown = view->PictureSize(view->Width(), view->Height(), static_cast<int>(fullWidth),
-                                              static_cast<int>(fullHeight));
-        image =
-            shown.isEmpty() ? QImage() : image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    ShowInView(view, image);
+    FIBITMAP *picture = LoadPreviewFile(path.c_str(), static_cast<unsigned>(fit.box.width()),
+                                        static_cast<unsigned>(fit.box.height()), fullWidth, fullHeight);
+    ShowPreviewImage(*view, PreviewImage(picture, fullWidth, fullHeight, fit));
     if (release && picture != nullptr) {
         FreeImage_Unload(picture);
         return nullptr;
@@ -214,7 +169,8 @@ void EnableChildControls(QWidget *container, bool enable)
 TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
     : QMainWindow(owner),
       impl(boost::make_shared<TfrmMainImpl>()),
-      run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile, &DecodeAhead::Shared()))
+      run(std::make_unique<AlbumRun>(*impl, *this, LoadImageFile, &DecodeAhead::Shared())),
+      preview(std::make_unique<PicturePreview>(PictureDecoder::DefaultDecoderPath()))
 {
     setupUi(this);
     if (const QScreen *display = screen())
@@ -258,6 +214,8 @@ TfrmMain::~TfrmMain() = default;
 
 TfrmMainImpl &TfrmMain::Impl() const { return *impl; }
 
+bool TfrmMain::PreviewPending() const { return preview->Pending(); }
+
 void TfrmMain::ConnectHandlers()
 {
     connect(pgController, &QStackedWidget::currentChanged, this, &TfrmMain::PageChanged);
@@ -285,6 +243,8 @@ void TfrmMain::ConnectHandlers()
     treeChange =
         connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
     connect(tvPicFolder, &TVirtualExplorerTreeview::OnClick, this, &TfrmMain::tvPicFolderClick);
+    // Whatever changes the selection (a click, a key, a browse), the quick preview follows it.
+    connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::PreviewTreeSelection);
 
     SetUpView(imQuickPreview, fxShrinkOnly);
     SetUpView(imgPreview, fxShrinkOnly);
@@ -457,7 +417,7 @@ void TfrmMain::New1Click()
     ApplyDefaultSizes();
     impl->outputEdited = false;
     impl->folderChanged = true;
-    ClearView(imgPreview);
+    preview->Clear(imgPreview);
     styleSheetBox->setCurrentIndex(-1);
     styleSheetBoxChange();
     ShowFirstPage();
@@ -563,7 +523,7 @@ void TfrmMain::ReportUnreadableProject(const std::string &file)
 void TfrmMain::TabSheet1Show()
 {
     PicFolderBox->setCurrentIndex(-1);
-    ClearView(imQuickPreview);
+    preview->Clear(imQuickPreview);
     if (!tvPicFolder->Active())
         tvPicFolder->SetActive(true);
     // Showing the project's own folder is no change of folder.
@@ -592,8 +552,7 @@ void TfrmMain::tvPicFolderChange() { impl->folderChanged = true; }
 void TfrmMain::tvPicFolderClick()
 {
     if (tvPicFolder->GetSelectedFiles().isEmpty()) {
-        ClearView(imQuickPreview);
-        QuickPicDesc->setText(QString());
+        PreviewTreeSelection();
         impl->folderChanged = true;
         return;
     }
@@ -601,17 +560,23 @@ void TfrmMain::tvPicFolderClick()
     if (!tvPicFolder->ValidateNamespace(tvPicFolder->GetFirstSelected(), item) || item.Folder()
         || item.Directory())
         return;
-    FIBITMAP *picture = nullptr;
-    {
-        HourglassCursor busy;
-        picture = LoadPreviewBitmap(S(item.NameParseAddress()), imQuickPreview, this, false);
-        QuickPicDesc->setText(QString());
-    }
-    if (picture != nullptr) {
-        QuickPicDesc->setText(Q(QuickCaption(picture)));
-        FreeImage_Unload(picture);
-    }
+    // A click on the picture already selected previews it afresh.
+    PreviewTreeSelection();
     impl->folderChanged = true;
+}
+
+void TfrmMain::PreviewTreeSelection()
+{
+    TNamespace item;
+    if (!tvPicFolder->ValidateNamespace(tvPicFolder->GetFirstSelected(), item) || !item.FileSystem()
+        || item.Folder() || item.Directory()) {
+        preview->Clear(imQuickPreview);
+        QuickPicDesc->setText(QString());
+        return;
+    }
+    QuickPicDesc->setText(QString());
+    preview->Show(imQuickPreview, S(item.NameParseAddress()),
+                  [this](FIBITMAP *picture) { QuickPicDesc->setText(Q(QuickCaption(picture))); });
 }
 
 // ---- Page 2: the pictures ----
@@ -648,7 +613,7 @@ void TfrmMain::TabSheet2Enter()
 {
     if (!impl->folderChanged)
         return;
-    ClearView(imgPreview);
+    preview->Clear(imgPreview);
     SetCaptionControlsEnabled(false);
 
     // With no folder in the tree (the project's folder could not be shown) the project's
@@ -706,23 +671,23 @@ void TfrmMain::pictureListClick()
 {
     const PictureRecordPtr picture = SelectedPicture();
     if (!picture) {
-        ClearView(imgPreview);
+        preview->Clear(imgPreview);
         const QSignalBlocker quiet(meDescription);
         meDescription->clear();
         SetCaptionControlsEnabled(false);
         return;
     }
-    {
-        HourglassCursor busy;
-        FIBITMAP *decoded = LoadPreviewBitmap(picture->sourcePath, imgPreview, this, false);
-        ReadMetadataCaptions(decoded, *picture);
-        if (decoded != nullptr)
-            FreeImage_Unload(decoded);
-    }
     SetCaptionControlsEnabled(true);
     // Autodetection has no item of its own: the box shows none.
     DescTypeBox->setCurrentIndex(picture->captionType <= mdCustom ? picture->captionType : -1);
     DescTypeBoxChange();
+    preview->Show(imgPreview, picture->sourcePath, [this, picture](FIBITMAP *decoded) {
+        ReadMetadataCaptions(decoded, *picture);
+        // A caption taken from the metadata is shown as it has now been read; the user's own text
+        // (which typing meanwhile made it) stays as it is.
+        if (SelectedPicture() == picture && picture->captionType != mdCustom)
+            DescTypeBoxChange();
+    });
 }
 
 void TfrmMain::DescTypeBoxChange()

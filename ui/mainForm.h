@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/picture_record.h"
+#include "ui/picturePreview.h"
 #include "ui/runWindow.h"
 #include "ui_mainForm.h"
 
@@ -24,9 +25,6 @@ class TNamespace;
 class TVrkUserInformation;
 class TVrkFXImage;
 struct TfrmMainImpl;
-
-// The decoded picture as a screen image, every pixel; null when it cannot be converted.
-QImage ScreenImage(FIBITMAP *picture);
 
 // Decodes a picture file and shows it in the view (an undecodable file clears the view). Returns
 // the decoded picture, which the caller frees with FreeImage_Unload, or null when release was
@@ -47,6 +45,9 @@ public:
 
     // The window's private state: the open project and the run's state.
     TfrmMainImpl &Impl() const;
+    // Whether the preview of page 1 or 2 still waits for its picture, which is decoded while the
+    // window goes on taking events.
+    bool PreviewPending() const;
 
     TVrkUserInformation *UserInfo;
     QFileDialog *SaveDlg;
@@ -70,6 +71,9 @@ public:
     void tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild);
     void tvPicFolderChange();
     void tvPicFolderClick();
+    // The quick preview shows the picture file selected in the tree, and nothing when the
+    // selection is no picture file.
+    void PreviewTreeSelection();
 
     // Page 2: the pictures.
     void TabSheet2Enter();
@@ -173,7 +177,8 @@ private:
     void SetCaptionControlsEnabled(bool enable);
 
     boost::shared_ptr<TfrmMainImpl> impl;
-    std::unique_ptr<AlbumRun> run; // after impl: it works on impl and goes first
+    std::unique_ptr<AlbumRun> run;           // after impl: it works on impl and goes first
+    std::unique_ptr<PicturePreview> preview; // goes before the run and the views it shows in
     QMetaObject::Connection treeChange;
     bool firstShowDone = false;
     bool exitChosen = false;       // Exit asked for the close under way: the settings are saved

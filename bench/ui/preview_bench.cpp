@@ -77,6 +77,14 @@ void FullSizePreview(TfrmMain &window)
     FreeImage_Unload(decoded);
 }
 
+// A click's preview is decoded while the window goes on: it is there once nothing is pending.
+void ClickAndWait(TfrmMain &window)
+{
+    window.pictureListClick();
+    while (window.PreviewPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,9 +105,9 @@ int main(int argc, char **argv)
     if (window.pictureList->Count() != kPhotos)
         return 1;
     window.pictureList->SetItemIndex(0);
-    window.pictureListClick(); // the decoder starts
+    ClickAndWait(window); // the decoder starts
 
-    const Figures page = Time(window, [&] { window.pictureListClick(); });
+    const Figures page = Time(window, [&] { ClickAndWait(window); });
     const bool shown = window.imgPreview->PictureLoaded();
     const Figures full = Time(window, [&] { FullSizePreview(window); });
 

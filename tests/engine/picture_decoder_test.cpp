@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -368,6 +370,42 @@ TEST(DecoderShutdown, EndsTheLoadInProgressAndRefusesLaterOnes)
     std::filesystem::remove(hang + ".seen");
     EXPECT_FALSE(Bitmap(other.Load(hang.c_str())));
     EXPECT_TRUE(std::filesystem::exists(hang + ".seen"));
+}
+
+// A caller's abandoning descriptor made readable ends the load in progress and its decoder at once;
+// it is no verdict on the file, and the decoder serves on for the next load.
+TEST(DecoderAbandon, EndsTheLoadInProgressOnlyAndIsNoVerdictOnTheFile)
+{
+    // The time limit only bounds a test that fails: an abandoned load ends long before it.
+    PictureDecoder decoder(GALVIZER_FAKE_DECODER, std::chrono::milliseconds(20'000 * sanitizers::kTimeScale));
+    const int abandon = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(abandon, 0);
+    const std::string hang = Lie("hang");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(hang + ".seen");
+        auto pending = std::async(std::launch::async, [&] {
+            unsigned width = 0, height = 0;
+            return Bitmap(decoder.LoadPreview(hang.c_str(), 0, 0, width, height, abandon));
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(hang + ".seen") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const pid_t child = decoder.DecoderProcessId();
+        ASSERT_GT(child, 0);
+        const std::uint64_t one = 1;
+        ASSERT_EQ(write(abandon, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+
+        ASSERT_EQ(pending.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+        EXPECT_FALSE(pending.get());
+        EXPECT_NE(kill(child, 0), 0); // ended and reaped
+        std::uint64_t drained = 0;
+        ASSERT_EQ(read(abandon, &drained, sizeof drained), static_cast<ssize_t>(sizeof drained));
+        unsigned width = 0, height = 0;
+        EXPECT_TRUE(Bitmap(decoder.LoadPreview(Lie("valid").c_str(), 0, 0, width, height, abandon)));
+        EXPECT_GT(decoder.DecoderProcessId(), 0);
+    }
+    close(abandon);
 }
 
 TEST(FailedFile, OneDecoderOverrunningTheLimitMakesEveryDecoderRefuseTheFile)

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -154,13 +155,25 @@ protected:
         return -1;
     }
 
-    // Clicks an item of the picture list in its text (not on the tick box).
+    // Clicks an item of the picture list in its text (not on the tick box), and lets its preview
+    // arrive.
     void ClickItem(int index) const
     {
         QCoreApplication::processEvents();
         const QRect rect = window->pictureList->ItemRect(index);
         QTest::mouseClick(window->pictureList->viewport(), Qt::LeftButton, {},
                           QPoint(rect.right() - 4, rect.center().y()));
+        WaitForPreview();
+    }
+
+    // Lets the preview of page 1 or 2, decoded while the window goes on, arrive (with its
+    // captions); fails after 20 s.
+    void WaitForPreview() const
+    {
+        QDeadlineTimer deadline(20'000);
+        while (window->PreviewPending() && !deadline.hasExpired())
+            QTest::qWait(2);
+        EXPECT_FALSE(window->PreviewPending()) << "the preview arrives";
     }
 
     // Clicks the tick box of an item.

@@ -75,16 +75,17 @@ TEST_F(Pages, ClickingAPictureShowsItAndItsFirstCaption)
         QCoreApplication::processEvents();
         const QRect rect = window.tvPicFolder->visualRect(window.tvPicFolder->GetFirstSelected());
         QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+        WaitForPreview();
     };
     clickOn("trip/harbour.jpg");
     EXPECT_TRUE(window.imQuickPreview->PictureLoaded());
     EXPECT_EQ(window.QuickPicDesc->text(), "Harbour at dawn");
     clickOn("trip/iptc.jpg");
     EXPECT_EQ(window.QuickPicDesc->text(), "IPTC caption");
-    // A folder keeps what the preview shows.
+    // A folder is no picture: the preview of the picture no longer selected goes.
     clickOn("trip");
-    EXPECT_TRUE(window.imQuickPreview->PictureLoaded());
-    EXPECT_EQ(window.QuickPicDesc->text(), "IPTC caption");
+    EXPECT_FALSE(window.imQuickPreview->PictureLoaded());
+    EXPECT_EQ(window.QuickPicDesc->text(), "");
     clickOn("trip/broken.jpg");
     EXPECT_FALSE(window.imQuickPreview->PictureLoaded());
     EXPECT_EQ(window.QuickPicDesc->text(), "");
@@ -109,13 +110,14 @@ TEST_F(Pages, PreviewClickInTheProjectFolderKeepsThePictures)
         QCoreApplication::processEvents();
         const QRect rect = window.tvPicFolder->visualRect(window.tvPicFolder->GetFirstSelected());
         QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+        WaitForPreview();
     };
     for (const QString &clicked : {QString("trip/a.jpg"), QString("trip/b.jpg"), QString("trip")}) {
         SCOPED_TRACE(clicked.toStdString());
         clickOn(clicked);
         EXPECT_EQ(Project().GetPictureCount(), 2u);
     }
-    EXPECT_TRUE(window.imQuickPreview->PictureLoaded()) << "the preview still shows";
+    EXPECT_FALSE(window.imQuickPreview->PictureLoaded()) << "the folder selected previews nothing";
     Click(window.pg1NextBtn);
     EXPECT_EQ(Listed(), std::vector<std::string>({"b.jpg", "a.jpg"}));
     EXPECT_EQ(Ticks(), std::vector<bool>({true, false}));
@@ -639,6 +641,7 @@ TEST_F(Pages, ClickOnTheVirtualTopClearsThePreviewAndKeepsTheProjectFolder)
     TfrmMain &window = Start({QPath("trip")});
     ASSERT_TRUE(window.tvPicFolder->BrowseTo(QPath("trip/harbour.jpg"), false, false, true, true));
     window.tvPicFolderClick();
+    WaitForPreview();
     ASSERT_EQ(window.QuickPicDesc->text(), "Harbour at dawn");
     const QModelIndex top = window.tvPicFolder->Model()->index(0, 0);
     window.tvPicFolder->collapseAll();
@@ -907,6 +910,7 @@ TEST_F(Pages, ALookAtAnotherFolderAndBackKeepsTheProject)
         QCoreApplication::processEvents();
         const QRect rect = window->tvPicFolder->visualRect(window->tvPicFolder->GetFirstSelected());
         QTest::mouseClick(window->tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+        WaitForPreview();
     };
     const struct {
         const char *name;

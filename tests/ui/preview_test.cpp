@@ -1,18 +1,28 @@
 // The preview of a large JPEG on pages 1 and 2, decoded at a reduced scale, against the picture
 // decoded at full size and shown in a view of the same kind: the same pixels on screen, the same
-// captions; pictures that cannot be loaded preview empty.
+// captions; pictures that cannot be loaded preview empty. A large picture is decoded while the
+// window goes on taking events, and only the newest click is shown; the quick preview follows the
+// tree's selection however it changes.
 #include "tests/ui/main_window_support.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "components/VrkFXImage.h"
 #include "engine/image_loader.h"
 #include "engine/picture_record.h"
+#include "platform/widgets/explorer_model.h"
+#include "platform/widgets/explorer_treeview.h"
+#include "platform/widgets/shell_namespace.h"
 #include "tests/support/transparent_bands.h"
 
 namespace mainwindow_test {
@@ -94,6 +104,7 @@ protected:
         QCoreApplication::processEvents();
         const QRect rect = window->tvPicFolder->visualRect(window->tvPicFolder->GetFirstSelected());
         QTest::mouseClick(window->tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+        WaitForPreview();
     }
 
     // What a view of the same size and settings shows for the picture decoded at full size.
@@ -227,6 +238,235 @@ TEST_F(Preview, WhatCannotBeLoadedPreviewsEmpty)
         EXPECT_EQ(picture->captions[mdComment], "Kept");
         EXPECT_TRUE(window->DescTypeBox->isEnabled());
     }
+}
+
+// Pictures of one colour with a faint pattern, so that a large one is neither trivial to code nor
+// to decode: a 4800 x 4800 PNG takes its decoder about a second.
+void MakePatternedPicture(const QString &path, QColor colour, int side)
+{
+    QImage image(side, side, QImage::Format_RGB888);
+    for (int y = 0; y < side; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < side; ++x) {
+            const int faint = (x * 7 + y * 13) % 9;
+            row[3 * x] = static_cast<uchar>(std::min(255, colour.red() + faint));
+            row[3 * x + 1] = static_cast<uchar>(std::min(255, colour.green() + faint));
+            row[3 * x + 2] = static_cast<uchar>(std::min(255, colour.blue() + faint));
+        }
+    }
+    ASSERT_TRUE(image.save(path, "PNG", 90)) << path.toStdString();
+}
+
+// Calls `painted` before each paint of a widget.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *widget, std::function<void()> painted) : painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted();
+        return false;
+    }
+
+private:
+    std::function<void()> painted;
+};
+
+// The colour at the centre of the picture the view holds; invalid when it holds none.
+QColor ShownColour(TVrkFXImage *view)
+{
+    if (!view->PictureLoaded())
+        return {};
+    const QImage &image = view->Picture()->Bitmap().Image();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool Near(const QColor &a, const QColor &b)
+{
+    return a.isValid() && b.isValid() && std::abs(a.red() - b.red()) <= 12
+           && std::abs(a.green() - b.green()) <= 12 && std::abs(a.blue() - b.blue()) <= 12;
+}
+
+struct PageCase {
+    const char *name;
+    int page;
+};
+
+const PageCase kPages[] = {{"page_1", 1}, {"page_2", 2}};
+
+// A large picture is previewed on page 1 (the folder tree) or page 2 (the picture list).
+class PreviewOfALargePicture : public Preview, public ::testing::WithParamInterface<PageCase> {
+protected:
+    static constexpr int kLargeSide = 4800;
+    const QColor red{200, 40, 40}, blue{40, 40, 200};
+
+    void SetUp() override
+    {
+        Preview::SetUp();
+        QDir(home.path()).mkpath("trip");
+        MakePatternedPicture(QPath("trip/a-large.png"), red, kLargeSide);
+        MakePatternedPicture(QPath("trip/b-small.png"), blue, 40);
+        Start({QPath("trip")});
+        if (GetParam().page == 2)
+            Click(window->pg1NextBtn);
+        QCoreApplication::processEvents();
+    }
+
+    TVrkFXImage *View() const { return GetParam().page == 1 ? window->imQuickPreview : window->imgPreview; }
+
+    // Where a click on the picture lands, in the tree or in the list.
+    std::pair<QWidget *, QPoint> Place(const QString &name) const
+    {
+        if (GetParam().page == 2) {
+            const int index = IndexOf(name.toStdString());
+            EXPECT_GE(index, 0) << name.toStdString();
+            return {window->pictureList->viewport(), window->pictureList->ItemRect(index).center()};
+        }
+        const QModelIndex node = window->tvPicFolder->Model()->FindPath(QPath("trip/" + name));
+        EXPECT_TRUE(node.isValid()) << name.toStdString();
+        window->tvPicFolder->scrollTo(node);
+        QCoreApplication::processEvents();
+        return {window->tvPicFolder->viewport(), window->tvPicFolder->visualRect(node).center()};
+    }
+
+    static void ClickAt(const std::pair<QWidget *, QPoint> &place)
+    {
+        QTest::mouseClick(place.first, Qt::LeftButton, {}, place.second);
+    }
+};
+
+// A timer of 20 ms goes on firing on time while the large picture is clicked and decoded, and the
+// picture appears.
+TEST_P(PreviewOfALargePicture, LeavesTheWindowTakingEvents)
+{
+    const auto place = Place("a-large.png");
+    QElapsedTimer clock;
+    qint64 last = 0, worstLateness = 0;
+    int ticks = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worstLateness = std::max(worstLateness, now - last - 20);
+        last = now;
+        ++ticks;
+    });
+    clock.start();
+    timer.start();
+    ClickAt(place);
+    EXPECT_TRUE(window->PreviewPending()) << "the picture is decoded after the click has returned";
+    WaitForPreview();
+    QTest::qWait(100); // the view's drawing of the picture counts too
+    timer.stop();
+    EXPECT_LE(worstLateness, 100) << "over " << ticks << " ticks in " << clock.elapsed() << " ms";
+    EXPECT_TRUE(Near(ShownColour(View()), red)) << ShownColour(View()).name().toStdString();
+}
+
+// A click on the large picture and at once on the small one: only the small one is ever shown,
+// not even once the large one would have been decoded.
+TEST_P(PreviewOfALargePicture, ShowsOnlyTheNewestClick)
+{
+    const auto large = Place("a-large.png"), small = Place("b-small.png");
+    // How long the large picture takes on its own.
+    QElapsedTimer clock;
+    clock.start();
+    ClickAt(large);
+    WaitForPreview();
+    const qint64 alone = clock.elapsed();
+    ASSERT_TRUE(Near(ShownColour(View()), red));
+    ClickAt(small);
+    WaitForPreview();
+    ASSERT_TRUE(Near(ShownColour(View()), blue));
+
+    std::vector<QColor> painted;
+    const PaintWatch watch(View(), [&] { painted.push_back(ShownColour(View())); });
+    ClickAt(large);
+    QTest::qWait(100); // the large picture is being decoded by now
+    ClickAt(small);
+    WaitForPreview();
+    QTest::qWait(static_cast<int>(2 * alone + 200));
+    EXPECT_TRUE(Near(ShownColour(View()), blue)) << ShownColour(View()).name().toStdString();
+    for (const QColor &colour : painted)
+        EXPECT_FALSE(Near(colour, red)) << "the superseded picture was shown";
+    if (GetParam().page == 1) {
+        EXPECT_EQ(window->QuickPicDesc->text(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PreviewOfALargePicture, ::testing::ValuesIn(kPages),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// However the tree's selection changes (keys, a click, a browse), the quick preview shows the
+// picture file selected with its caption, and nothing when a folder is selected.
+TEST_F(Preview, QuickPreviewFollowsTheTreeSelection)
+{
+    MakePicture("trip/a.png", Qt::red, {16, 12});
+    CopyFixture("comment-and-exif-16x12.jpg", "trip/harbour.jpg");
+    MakePicture("trip/c.png", Qt::blue, {16, 12});
+    QDir(home.path()).mkpath("trip/sub");
+    Start({QPath("trip")});
+    TVirtualExplorerTreeview *tree = window->tvPicFolder;
+    ASSERT_EQ(tree->GetFirstSelected(), tree->Model()->FindPath(QPath("trip")));
+    const int children = tree->Model()->rowCount(tree->GetFirstSelected());
+    ASSERT_EQ(children, 4);
+
+    const auto selectedPath = [&] {
+        TNamespace item;
+        return tree->ValidateNamespace(tree->GetFirstSelected(), item) ? item.NameParseAddress() : QString();
+    };
+    const auto down = [&] { QTest::keyClick(tree, Qt::Key_Down); };
+    const auto up = [&] { QTest::keyClick(tree, Qt::Key_Up); };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"down 1", down},
+        {"down 2", down},
+        {"down 3", down},
+        {"down 4", down},
+        {"up 1", up},
+        {"up 2", up},
+        {"end of the folder", [&] { QTest::keyClick(tree, Qt::Key_End); }},
+        {"browse to the picture",
+         [&] { ASSERT_TRUE(tree->BrowseTo(QPath("trip/harbour.jpg"), false, false, true, true)); }},
+        {"browse to the folder",
+         [&] { ASSERT_TRUE(tree->BrowseTo(QPath("trip"), false, false, true, true)); }},
+        {"click on the picture",
+         [&] {
+             const QModelIndex node = tree->Model()->FindPath(QPath("trip/c.png"));
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+         }},
+        {"up to the folder", [&] { QTest::keyClick(tree, Qt::Key_Home); }},
+    };
+    int pictures = 0, others = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QString before = selectedPath();
+        step.change();
+        WaitForPreview();
+        const QString selected = selectedPath();
+        ASSERT_NE(selected, before) << "the step changes the selection";
+        SCOPED_TRACE(selected.toStdString());
+        if (QFileInfo(selected).isFile()) {
+            ++pictures;
+            const QImage expected = FullSizeScreenImage(selected.toStdString());
+            ASSERT_TRUE(window->imQuickPreview->PictureLoaded());
+            EXPECT_EQ(ShownColour(window->imQuickPreview),
+                      expected.pixelColor(expected.width() / 2, expected.height() / 2));
+            EXPECT_EQ(window->QuickPicDesc->text(),
+                      selected.endsWith("harbour.jpg") ? QString("Harbour at dawn") : QString());
+        } else {
+            ++others;
+            EXPECT_FALSE(window->imQuickPreview->PictureLoaded());
+            EXPECT_EQ(window->QuickPicDesc->text(), "");
+        }
+    }
+    EXPECT_GE(pictures, 5);
+    EXPECT_GE(others, 3);
 }
 
 } // namespace
