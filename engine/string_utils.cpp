@@ -14,10 +14,12 @@ namespace {
 
 const char kSeparator = '/';
 
+// To capitals, as Windows file systems fold names for their order: "_" (0x5F) then
+// sorts after the letters.
 unsigned char Fold(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
 bool FoldedLess(char a, char b) { return Fold(a) < Fold(b); }

@@ -12,7 +12,8 @@ class RegularFile;
 // A copy of `text` without the leading and trailing characters that belong to `set`.
 std::string Trim(const std::string &text, const std::string &set = " \n\r\t");
 
-// Comparisons that fold A-Z to a-z and leave every other byte as it is (bytes compare unsigned).
+// Comparisons that fold a-z to A-Z and leave every other byte as it is (bytes compare unsigned),
+// so "_x" sorts after "a" and "Z".
 bool IEquals(const std::string &a, const std::string &b);
 bool IDiffers(const std::string &a, const std::string &b);
 bool ILess(const std::string &a, const std::string &b);

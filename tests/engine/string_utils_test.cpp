@@ -58,8 +58,13 @@ TEST(CaseFolding, Less)
     EXPECT_FALSE(ILess("ABC", "abc"));
     // Bytes compare unsigned: a byte above 127 sorts after every ASCII letter.
     EXPECT_TRUE(ILess("z", "\xc3\xa9"));
-    // "_" (0x5F) lies between the capitals and the small letters: folding decides.
-    EXPECT_TRUE(ILess("_", "A"));
+    // "_" (0x5F) lies between the capitals and the small letters: folded to capitals, letters of
+    // either case come first.
+    EXPECT_FALSE(ILess("_", "A"));
+    EXPECT_FALSE(ILess("_x.jpg", "a.jpg"));
+    EXPECT_TRUE(ILess("a.jpg", "_x.jpg"));
+    EXPECT_TRUE(ILess("Z", "_"));
+    EXPECT_TRUE(ILess("z", "_"));
 }
 
 struct PathCase {
@@ -246,10 +251,11 @@ TEST(Files, FolderWalkGivesNameOrderFoldedFirstExactForTies)
         {"numbered photos",
          {"photo_012.jpg", "photo_010.jpg", "photo_013.jpg", "photo_001.jpg", "photo_011.jpg"},
          {"photo_001.jpg", "photo_010.jpg", "photo_011.jpg", "photo_012.jpg", "photo_013.jpg"}},
-        // Folded, "_" (0x5F) sorts before every letter; by bytes "A" and "C" would come first.
+        // Folded to capitals, "_" (0x5F) sorts after every letter; by bytes "A" and "C" would
+        // come first, folded to small letters "_" would.
         {"capitals sort among small letters",
          {"b.jpg", "C.jpg", "_x.jpg", "a2.jpg", "A.jpg"},
-         {"_x.jpg", "A.jpg", "a2.jpg", "b.jpg", "C.jpg"}},
+         {"A.jpg", "a2.jpg", "b.jpg", "C.jpg", "_x.jpg"}},
         {"names equal but for case keep byte order",
          {"b.JPG", "B.jpg", "b.jpg", "B.JPG"},
          {"B.JPG", "B.jpg", "b.JPG", "b.jpg"}},
