@@ -294,8 +294,11 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     FormShow();
-    if (pgController->currentIndex() == FolderPage)
+    if (pgController->currentIndex() == FolderPage) {
         TabSheet1Show();
+        // Also when the tree could not show the project's folder: the keys work there at once.
+        FocusFirstControl();
+    }
 }
 
 void TfrmMain::PageChanged(int index)
@@ -526,16 +529,19 @@ void TfrmMain::TabSheet1Show()
     preview->Clear(imQuickPreview);
     if (!tvPicFolder->Active())
         tvPicFolder->SetActive(true);
-    // Showing the project's own folder is no change of folder.
+    // Showing the project's own folder is no change of folder. When it cannot be shown (gone,
+    // not mounted) the tree keeps what it had selected, which is no choice of the user's.
     disconnect(treeChange);
-    tvPicFolder->BrowseTo(Q(impl->project.GetInputFolder(false)), true, true, true, true);
+    treeFolderCounts = tvPicFolder->BrowseTo(Q(impl->project.GetInputFolder(false)), true, true, true, true);
     treeChange =
         connect(tvPicFolder, &TVirtualExplorerTreeview::OnChange, this, &TfrmMain::tvPicFolderChange);
 }
 
 void TfrmMain::PicFolderBoxChange()
 {
-    tvPicFolder->BrowseTo(PicFolderBox->currentText(), true, true, true, true);
+    // The folder shown may be selected already: no change of selection then, but the user's choice.
+    if (tvPicFolder->BrowseTo(PicFolderBox->currentText(), true, true, true, true))
+        treeFolderCounts = true;
     GetOptions()->AddToHistory(S(PicFolderBox->currentText()));
     impl->folderChanged = true;
 }
@@ -547,7 +553,11 @@ void TfrmMain::tvPicFolderEnumFolder(const TNamespace &item, bool &allowAsChild)
 
 // Looking at a folder is no choice of it yet: page 2 decides, when it scans, whether the
 // project's pictures give way.
-void TfrmMain::tvPicFolderChange() { impl->folderChanged = true; }
+void TfrmMain::tvPicFolderChange()
+{
+    impl->folderChanged = true;
+    treeFolderCounts = true;
+}
 
 void TfrmMain::tvPicFolderClick()
 {
@@ -589,6 +599,15 @@ PictureRecordPtr TfrmMain::SelectedPicture() const
     return impl->project.GetPicture(static_cast<unsigned>(selected));
 }
 
+void TfrmMain::ShowNoPicture()
+{
+    preview->Clear(imgPreview);
+    DescTypeBox->setCurrentIndex(-1);
+    const QSignalBlocker quiet(meDescription); // emptying the caption is no edit of it
+    meDescription->clear();
+    SetCaptionControlsEnabled(false);
+}
+
 void TfrmMain::SetCaptionControlsEnabled(bool enable)
 {
     DescTypeLabel->setEnabled(enable);
@@ -613,16 +632,19 @@ void TfrmMain::TabSheet2Enter()
 {
     if (!impl->folderChanged)
         return;
-    preview->Clear(imgPreview);
-    SetCaptionControlsEnabled(false);
+    // The list is rebuilt without a selection: no picture's details stay on show.
+    ShowNoPicture();
 
-    // With no folder in the tree (the project's folder could not be shown) the project's
-    // folder is scanned again, but it is not the user's choice and goes into no history.
+    // Without a folder of the user's in the tree (the project's folder could not be shown) the
+    // project's folder is scanned again, but it goes into no history: its pictures stay, those
+    // no longer there shown as missing. A project without a folder takes the tree's.
     std::string folder = impl->project.GetInputFolder(false);
-    QModelIndex node = tvPicFolder->GetFirstSelected();
     TNamespace item;
-    if (tvPicFolder->ValidateNamespace(node, item) && !item.Folder())
-        tvPicFolder->ValidateNamespace(node.parent(), item);
+    if (treeFolderCounts || folder.empty()) {
+        const QModelIndex node = tvPicFolder->GetFirstSelected();
+        if (tvPicFolder->ValidateNamespace(node, item) && !item.Folder())
+            tvPicFolder->ValidateNamespace(node.parent(), item);
+    }
     const QString chosen = item.NameParseAddress();
     if (!chosen.isEmpty()) {
         folder = S(chosen);
@@ -635,6 +657,9 @@ void TfrmMain::TabSheet2Enter()
         if (impl->project.GetInputFolder(true) != before) {
             run->DropDecodedAhead();
             impl->project.ClearPictures();
+            // Another album: its output folder is proposed afresh, as for a new project.
+            impl->project.SetOutputFolder(std::string());
+            impl->outputEdited = false;
         }
     }
 
@@ -671,10 +696,7 @@ void TfrmMain::pictureListClick()
 {
     const PictureRecordPtr picture = SelectedPicture();
     if (!picture) {
-        preview->Clear(imgPreview);
-        const QSignalBlocker quiet(meDescription);
-        meDescription->clear();
-        SetCaptionControlsEnabled(false);
+        ShowNoPicture();
         return;
     }
     SetCaptionControlsEnabled(true);
@@ -702,7 +724,11 @@ void TfrmMain::DescTypeBoxChange()
         return;
     }
     meDescription->setPlainText(Q(picture->captions[type]));
-    picture->captionType = static_cast<MetadataType>(type);
+    // Showing a picture's own type again is no change of it.
+    if (picture->captionType != type) {
+        picture->captionType = static_cast<MetadataType>(type);
+        impl->project.SetModified(true);
+    }
 }
 
 void TfrmMain::meDescriptionChange()
@@ -731,17 +757,26 @@ void TfrmMain::CheckAllBtnClick(QObject *sender)
 {
     const bool value = Tag(sender) == 0;
     const int count = pictureList->Count();
+    bool changed = false;
     for (int index = 0; index < count; ++index) {
+        changed = changed || impl->project.GetPicture(static_cast<unsigned>(index))->included != value;
         impl->project.SetPictureIncluded(static_cast<unsigned>(index), value);
         pictureList->SetChecked(index, value);
     }
+    if (changed)
+        impl->project.SetModified(true);
 }
 
 void TfrmMain::BitBtn5Click(QObject *sender)
 {
     const auto type = static_cast<MetadataType>(std::clamp(Tag(sender), 0, static_cast<int>(mdCustom)));
-    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd(); ++picture)
+    bool changed = false;
+    for (auto picture = impl->project.PicturesBegin(); picture != impl->project.PicturesEnd(); ++picture) {
+        changed = changed || (*picture)->captionType != type;
         (*picture)->captionType = type;
+    }
+    if (changed)
+        impl->project.SetModified(true);
     if (SelectedPicture()) {
         DescTypeBox->setCurrentIndex(type);
         DescTypeBoxChange();
@@ -845,20 +880,23 @@ void TfrmMain::FillStyleList()
     styleSheetBox->setCurrentIndex(-1);
 }
 
-void TfrmMain::OutputOptionsTabEnter()
+std::string TfrmMain::OutputProposal() const
 {
     const ProjectData &project = impl->project;
     const Options &options = *GetOptions();
+    return options.GetKeepInSource() ? project.GetInputFolder(true) + "Galvizer"
+                                     : options.GetOutputRoot() + PathFileName(project.GetInputFolder(false));
+}
+
+void TfrmMain::OutputOptionsTabEnter()
+{
+    const ProjectData &project = impl->project;
     // A project that has an output folder writes there again; otherwise one is proposed, unless
     // the user has typed one. Text set here runs no exit handler: showing it is no edit.
-    if (const std::string own = project.GetOutputFolder(false); !own.empty()) {
+    if (const std::string own = project.GetOutputFolder(false); !own.empty())
         OutputFolderBox->setText(Q(own));
-    } else if (!impl->outputEdited || OutputFolderBox->text().isEmpty()) {
-        const std::string proposal =
-            options.GetKeepInSource() ? project.GetInputFolder(true) + "Galvizer"
-                                      : options.GetOutputRoot() + PathFileName(project.GetInputFolder(false));
-        OutputFolderBox->setText(Q(proposal));
-    }
+    else if (!impl->outputEdited || OutputFolderBox->text().isEmpty())
+        OutputFolderBox->setText(Q(OutputProposal()));
 
     {
         // Showing the project's sizes is no change of them.
@@ -896,7 +934,14 @@ void TfrmMain::OutputFolderBoxChange()
     const QString folder = OutputFolderBox->Folder();
     if (folder != OutputFolderBox->text())
         OutputFolderBox->setText(folder);
-    impl->project.SetOutputFolder(S(folder)); // a change only when it differs
+    // The proposal becomes the project's folder, but the user changed nothing: a project
+    // without a folder of its own stays as it was.
+    ProjectData &project = impl->project;
+    const bool proposed = project.GetOutputFolder(false).empty() && S(folder) == OutputProposal();
+    const bool modified = project.IsModified();
+    project.SetOutputFolder(S(folder)); // a change only when it differs
+    if (proposed)
+        project.SetModified(modified);
 }
 
 void TfrmMain::sizeSpinsChange()
@@ -925,7 +970,9 @@ void TfrmMain::styleSheetBoxChange()
 {
     const std::string style =
         styleSheetBox->currentIndex() < 0 ? std::string() : S(styleSheetBox->currentText());
-    impl->project.SetStyle(style);
+    // Showing the project's own style again (page 4, New's empty style) is no change of it.
+    if (style != impl->project.GetStyle())
+        impl->project.SetStyle(style);
     // The box lists only folder names of the styles folder, so the path stays inside it; a
     // project's own style name reaches here only when it equals one of them.
     LoadPreviewBitmap(StylesFolder() + "/" + style + "/preview.jpg", imgStylePreview, this, true);

@@ -174,12 +174,18 @@ private:
     void FillStyleList();
     std::string StylesFolder() const;
     PictureRecordPtr SelectedPicture() const;
+    // No picture selected: the preview is cleared, the caption controls emptied and disabled.
+    void ShowNoPicture();
     void SetCaptionControlsEnabled(bool enable);
+    // The output folder page 4 proposes for the project's picture folder.
+    std::string OutputProposal() const;
 
     boost::shared_ptr<TfrmMainImpl> impl;
     std::unique_ptr<AlbumRun> run;           // after impl: it works on impl and goes first
     std::unique_ptr<PicturePreview> preview; // goes before the run and the views it shows in
     QMetaObject::Connection treeChange;
+    // The tree's selection is the project's folder or one the user chose: page 2 takes it.
+    bool treeFolderCounts = false;
     bool firstShowDone = false;
     bool exitChosen = false;       // Exit asked for the close under way: the settings are saved
     bool projectAnswered = false;  // the close under way has asked about the project already

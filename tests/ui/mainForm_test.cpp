@@ -744,3 +744,163 @@ TEST_F(Frame, TabReachesEveryControlOfEachPageAndWraps)
 
 } // namespace
 } // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// What each action leaves of the modified mark, on a loaded project of three pictures (b.jpg
+// unticked, a.jpg with a caption of its own, the style Classic, no output folder), shown on
+// page 2: every change of the pictures marks the project; showing a picture, New, Load, Save, a
+// repeat that changes nothing and page 4's proposal leave it unmarked. Leaving a text box marks.
+TEST_F(Frame, EachActionLeavesTheModifiedMarkItMust)
+{
+    MakePicture("trip/a.jpg");
+    MakePicture("trip/b.jpg");
+    MakePicture("trip/c.jpg");
+    // Clicks the page-2 button of that name.
+    const auto press = [](const char *button) {
+        return [button](TfrmMain &w) {
+            QAbstractButton *found = w.findChild<QAbstractButton *>(button);
+            ASSERT_NE(found, nullptr) << button;
+            Click(found);
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void(TfrmMain &)> act;
+        bool modified;
+        int questions; // "save first?" asked (and answered No)
+    } rows[] = {
+        {"a picture clicked", [this](TfrmMain &) { ClickItem(IndexOf("a.jpg")); }, false, 0},
+        {"caption type changed",
+         [this](TfrmMain &w) {
+             ClickItem(IndexOf("c.jpg"));
+             Pick(w.DescTypeBox, "Use Metadata Comments");
+         },
+         true, 0},
+        {"caption type picked again",
+         [this](TfrmMain &w) {
+             ClickItem(IndexOf("a.jpg"));
+             Pick(w.DescTypeBox, "Use Custom Text ...");
+         },
+         false, 0},
+        {"caption typed",
+         [this](TfrmMain &w) {
+             ClickItem(IndexOf("c.jpg"));
+             QTest::keyClicks(w.meDescription, "Dusk");
+         },
+         true, 0},
+        {"one tick", [this](TfrmMain &) { ClickTick(IndexOf("c.jpg")); }, true, 0},
+        {"tick all", press("CheckAllBtn"), true, 0},
+        {"untick all", press("CheckNoneBtn"), true, 0},
+        {"tick all again after a save",
+         [](TfrmMain &w) {
+             Click(w.CheckAllBtn);
+             w.Save1->trigger();
+             Click(w.CheckAllBtn);
+         },
+         false, 0},
+        {"all captions none", press("BitBtn1"), true, 0},
+        {"all captions comments", press("BitBtn2"), true, 0},
+        {"all captions custom", press("BitBtn5"), true, 0},
+        {"all captions none again after a save",
+         [](TfrmMain &w) {
+             Click(w.BitBtn1);
+             w.Save1->trigger();
+             Click(w.BitBtn1);
+         },
+         false, 0},
+        {"sorted", press("SortAscending"), true, 0},
+        {"dragged",
+         [this](TfrmMain &w) {
+             ClickItem(0);
+             w.pictureList->DragDrop(w.pictureList, w.pictureList->ItemRect(2).center());
+         },
+         true, 0},
+        {"dropped on itself",
+         [this](TfrmMain &w) {
+             ClickItem(1);
+             w.pictureList->DragDrop(w.pictureList, w.pictureList->ItemRect(1).center());
+         },
+         false, 0},
+        {"New", [](TfrmMain &w) { w.New1->trigger(); }, false, 0},
+        {"New after a change",
+         [this](TfrmMain &w) {
+             ClickTick(0);
+             w.New1->trigger();
+         },
+         false, 1},
+        {"Load after a change",
+         [this](TfrmMain &w) {
+             ClickTick(0);
+             ChooseFile(QPath("trip.gproj"));
+             w.Load1->trigger();
+         },
+         false, 1},
+        {"Save after a change",
+         [this](TfrmMain &w) {
+             ClickTick(0);
+             w.Save1->trigger();
+         },
+         false, 0},
+        {"page 4 and back, its proposal left",
+         [](TfrmMain &w) {
+             w.pgController->setCurrentIndex(3);
+             Leave(w.OutputFolderBox);
+             Click(w.pg4PrevBtn);
+         },
+         false, 0},
+        {"an output folder typed",
+         [this](TfrmMain &w) {
+             w.pgController->setCurrentIndex(3);
+             Retype(w.OutputFolderBox, QPath("albums/own"));
+             Leave(w.OutputFolderBox);
+         },
+         true, 0},
+        {"the title box left",
+         [](TfrmMain &w) {
+             w.pgController->setCurrentIndex(2);
+             Leave(w.titleBox);
+         },
+         true, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            ProjectData project;
+            project.CreateProject(Path("trip"));
+            for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+                project.FindOrAddPicture(Path(QString("trip/") + name));
+            project.GetPicture(1)->included = false;
+            project.GetPicture(0)->captions[mdCustom] = "Sand";
+            project.GetPicture(0)->captionType = mdCustom;
+            project.SetStyle("Classic");
+            project.SaveProjectAs(Path("trip.gproj"));
+        }
+        TfrmMain &window = Start({QPath("trip.gproj")});
+        GetOptions()->SetStartupFolder(Path("Pictures"));
+        Click(window.pg1NextBtn);
+        ASSERT_EQ(Listed(), std::vector<std::string>({"a.jpg", "b.jpg", "c.jpg"}));
+        ASSERT_FALSE(Project().IsModified()) << "as loaded";
+        seen.clear();
+
+        // Every question of the row is answered No, so a question that should not come is seen.
+        const auto rowDone = std::make_shared<bool>(false);
+        PollUntil([this, rowDone] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                box != nullptr && !*rowDone) {
+                seen.push_back(box->text());
+                box->button(QMessageBox::No)->click();
+            }
+            return *rowDone;
+        });
+        row.act(window);
+        *rowDone = true;
+        EXPECT_EQ(Project().IsModified(), row.modified);
+        EXPECT_EQ(seen.size(), row.questions) << seen.join("|").toStdString();
+        Project().SetModified(false); // the window closes without a question
+    }
+}
+
+} // namespace
+} // namespace mainwindow_test

@@ -185,6 +185,18 @@ protected:
                           QPoint(rect.left() + 8, rect.center().y()));
     }
 
+    // Selects the file or folder in the tree and clicks it, as a user would, and lets its
+    // preview arrive.
+    void ClickInTree(const QString &relative) const
+    {
+        ASSERT_TRUE(window->tvPicFolder->BrowseTo(QPath(relative), false, false, true, true))
+            << relative.toStdString();
+        QCoreApplication::processEvents();
+        const QRect rect = window->tvPicFolder->visualRect(window->tvPicFolder->GetFirstSelected());
+        QTest::mouseClick(window->tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
+        WaitForPreview();
+    }
+
     // Moves the focus out of a control, as Tab would.
     static void Leave(QWidget *control)
     {

@@ -238,7 +238,7 @@ TEST_F(PicturesPage, AMissingPictureCannotBeTickedByAClick)
     EXPECT_FALSE(window->pictureList->Checked(c));
 }
 
-TEST_F(PicturesPage, CheckNoneAndAllChangeEveryTickWithoutMarking)
+TEST_F(PicturesPage, CheckNoneAndAllChangeEveryTickAndMark)
 {
     Picture("c.jpg")->present = false;
     Project().SetModified(false);
@@ -246,11 +246,13 @@ TEST_F(PicturesPage, CheckNoneAndAllChangeEveryTickWithoutMarking)
     EXPECT_EQ(Ticks(), std::vector<bool>({false, false, false}));
     for (const char *name : {"a.png", "b.jpg", "c.jpg"})
         EXPECT_FALSE(Picture(name)->included) << name;
+    EXPECT_TRUE(Project().IsModified());
+    Project().SetModified(false);
     Click(window->CheckAllBtn);
     EXPECT_EQ(Ticks(), std::vector<bool>({true, true, true})) << "even the missing picture";
     EXPECT_TRUE(Picture("c.jpg")->included);
     EXPECT_FALSE(Picture("c.jpg")->IsSelected());
-    EXPECT_FALSE(Project().IsModified());
+    EXPECT_TRUE(Project().IsModified());
 }
 
 TEST_F(PicturesPage, SortingKeepsTheSelectionAndTheTicks)
@@ -307,7 +309,7 @@ TEST_F(PicturesPage, ChoosingACaptionShowsItAndTypingMakesItCustom)
     Pick(window->DescTypeBox, "Use EXIF Image Description");
     EXPECT_EQ(window->meDescription->toPlainText(), "");
     EXPECT_EQ(picture->captionType, mdExif);
-    EXPECT_FALSE(Project().IsModified());
+    EXPECT_TRUE(Project().IsModified());
 
     QTest::keyClicks(window->meDescription, "Dusk");
     EXPECT_EQ(window->DescTypeBox->currentIndex(), 4);
@@ -331,7 +333,7 @@ TEST_F(PicturesPage, SetAllCustomShowsEachPicturesOwnText)
     EXPECT_EQ(window->meDescription->toPlainText(), "");
     Click(window->BitBtn1);
     EXPECT_EQ(Picture("b.jpg")->captionType, mdNone);
-    EXPECT_FALSE(Project().IsModified());
+    EXPECT_TRUE(Project().IsModified());
 }
 
 TEST_F(PicturesPage, AutodetectShowsTheCaptionItWouldPickUntilEdited)
@@ -566,7 +568,7 @@ TEST_F(Pages, StylesAreTheFoldersBesideTheProgramWithAPreview)
     EXPECT_TRUE(Project().IsModified());
 }
 
-TEST_F(Pages, ProjectStyleIsSelectedOnEntryAndStoredAgain)
+TEST_F(Pages, ProjectStyleIsSelectedOnEntryWithoutMarking)
 {
     TfrmMain &window = Start({QPath("Pictures")});
     Project().SetStyle("Classic");
@@ -574,7 +576,7 @@ TEST_F(Pages, ProjectStyleIsSelectedOnEntryAndStoredAgain)
     window.pgController->setCurrentIndex(3);
     EXPECT_EQ(window.styleSheetBox->currentText(), "Classic");
     EXPECT_TRUE(window.imgStylePreview->PictureLoaded());
-    EXPECT_TRUE(Project().IsModified());
+    EXPECT_FALSE(Project().IsModified()) << "showing the project's style is no change of it";
 }
 
 // A style name from a project file that would leave the styles folder names no style: the
@@ -736,12 +738,13 @@ TEST_F(Pages, SavedProjectComesBackAfterNew)
     window.New1->trigger();
     EXPECT_TRUE(seen.isEmpty()) << "saved: New asks nothing";
     EXPECT_EQ(Project().GetTitle(), "");
-    // New gave the project the empty style, which counts as a change.
-    Answer(QMessageBox::No);
+    EXPECT_FALSE(Project().IsModified()) << "a new project: Load asks nothing";
+    Answer(QMessageBox::No); // none is expected; answered, a question would only be counted
     ChooseFile(QPath("trip.gproj"));
     QFile::remove(QPath("trip/c.jpg"));
     MakePicture("trip/d.jpg");
     window.Load1->trigger();
+    EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
     EXPECT_EQ(Page(), 0);
     EXPECT_EQ(Project().GetTitle(), "Trip");
     EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
@@ -905,18 +908,11 @@ TEST_F(Pages, ALookAtAnotherFolderAndBackKeepsTheProject)
         ASSERT_FALSE(Project().IsModified());
     }
     SaveSettings([this](Options &options) { options.AddToHistory(Path("other")); });
-    const auto clickOn = [this](const QString &relative) {
-        ASSERT_TRUE(window->tvPicFolder->BrowseTo(QPath(relative), false, false, true, true));
-        QCoreApplication::processEvents();
-        const QRect rect = window->tvPicFolder->visualRect(window->tvPicFolder->GetFirstSelected());
-        QTest::mouseClick(window->tvPicFolder->viewport(), Qt::LeftButton, {}, rect.center());
-        WaitForPreview();
-    };
     const struct {
         const char *name;
         std::function<void()> look;
     } rows[] = {
-        {"tree", [&] { clickOn("other"); }},
+        {"tree", [this] { ClickInTree("other"); }},
         {"recent folders",
          [this] {
              window->PicFolderBox->setFocus();
@@ -930,7 +926,7 @@ TEST_F(Pages, ALookAtAnotherFolderAndBackKeepsTheProject)
         ASSERT_EQ(Page(), 0);
         row.look();
         EXPECT_TRUE(window.Impl().folderChanged);
-        clickOn("trip");
+        ClickInTree("trip");
         Click(window.pg1NextBtn);
         EXPECT_EQ(Listed(), std::vector<std::string>({"c.jpg", "b.jpg", "a.jpg"}));
         EXPECT_EQ(Ticks(), std::vector<bool>({true, false, true}));
@@ -950,8 +946,8 @@ TEST_F(Pages, ALookAtAnotherFolderAndBackKeepsTheProject)
 }
 
 // Load brings the project's own output folder to page 4, whatever the box held before, and a
-// project without one gets the proposal. Leaving the box unchanged is no change of the project;
-// a folder typed there is the project's at once, run or no run.
+// project without one gets the proposal. Leaving the box unchanged is no change of the project,
+// nor is the proposal it then keeps; a folder typed there is the project's at once, run or no run.
 TEST_F(Pages, LoadedProjectShowsItsOwnOutputFolder)
 {
     const struct {
@@ -989,7 +985,7 @@ TEST_F(Pages, LoadedProjectShowsItsOwnOutputFolder)
 
         Leave(window.OutputFolderBox);
         EXPECT_EQ(Project().GetOutputFolder(false), row.shown.toStdString());
-        EXPECT_EQ(Project().IsModified(), row.output.empty()) << "the proposal became its folder";
+        EXPECT_FALSE(Project().IsModified()) << "the proposal became its folder, which is no edit";
 
         Project().SetModified(false);
         Retype(window.OutputFolderBox, QPath("albums/typed"));
@@ -1000,6 +996,211 @@ TEST_F(Pages, LoadedProjectShowsItsOwnOutputFolder)
         ASSERT_TRUE(saved.LoadProject(Path("trip.gproj")));
         EXPECT_EQ(saved.GetOutputFolder(true), Path("albums/typed/"));
     }
+}
+
+} // namespace
+} // namespace mainwindow_test
+
+namespace mainwindow_test {
+namespace {
+
+// The project "trip" of a.jpg (a caption of its own) and b.jpg (unticked), b first, saved in
+// trip.gproj with the output folder albums/trip; "other" holds x.jpg.
+class SavedTrip : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        MakePicture("trip/a.jpg");
+        MakePicture("trip/b.jpg");
+        MakePicture("other/x.jpg");
+        ProjectData project;
+        project.CreateProject(Path("trip"));
+        project.FindOrAddPicture(Path("trip/b.jpg"))->included = false;
+        const PictureRecordPtr a = project.FindOrAddPicture(Path("trip/a.jpg"));
+        a->captions[mdCustom] = "Sand";
+        a->captionType = mdCustom;
+        project.SetOutputFolder(Path("albums/trip"));
+        project.SaveProjectAs(Path("trip.gproj"));
+    }
+
+    // Loads trip.gproj through the menu of a window that showed another folder first.
+    TfrmMain &LoadTrip()
+    {
+        TfrmMain &window = Start({QPath("Pictures")});
+        ChooseFile(QPath("trip.gproj"));
+        window.Load1->trigger();
+        EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+        return window;
+    }
+};
+
+// A project whose picture folder is gone (a drive not mounted, a folder renamed) keeps its
+// pictures, with their ticks, order and captions, shown missing, whatever the tree still has
+// selected; only a folder the user chooses takes their place.
+TEST_F(SavedTrip, PicturesOfAFolderThatIsGoneStayUntilTheUserChoosesAnother)
+{
+    SaveSettings([this](Options &options) { options.AddToHistory(Path("gone")); });
+    ASSERT_TRUE(QDir(home.path()).rename("trip", "trip-unmounted"));
+    const struct {
+        const char *name;
+        std::function<void()> choose;
+        std::vector<std::string> listed;
+    } rows[] = {
+        {"nothing chosen", [] {}, {"b.jpg", "a.jpg"}},
+        {"a recent folder that is gone too",
+         [this] {
+             window->PicFolderBox->setFocus();
+             QTest::keyClick(window->PicFolderBox, Qt::Key_Down);
+             ASSERT_EQ(window->PicFolderBox->currentText(), QPath("gone/"));
+         },
+         {"b.jpg", "a.jpg"}},
+        {"another folder clicked", [this] { ClickInTree("other"); }, {"x.jpg"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = LoadTrip();
+        TNamespace shown;
+        ASSERT_TRUE(window.tvPicFolder->ValidateNamespace(window.tvPicFolder->GetFirstSelected(), shown));
+        ASSERT_EQ(shown.NameParseAddress(), QPath("Pictures")) << "the tree keeps its selection";
+        row.choose();
+        Click(window.pg1NextBtn);
+        EXPECT_EQ(Listed(), row.listed);
+        if (row.listed.size() == 1) {
+            EXPECT_EQ(Project().GetInputFolder(true), Path("other/"));
+            EXPECT_TRUE(Project().IsModified());
+            Project().SetModified(false); // the window closes without a question
+            continue;
+        }
+        EXPECT_EQ(Project().GetInputFolder(true), Path("trip/"));
+        EXPECT_EQ(Ticks(), std::vector<bool>({false, false}));
+        EXPECT_FALSE(Project().GetPicture(0)->included);
+        EXPECT_TRUE(Project().GetPicture(1)->included);
+        EXPECT_EQ(Project().GetPicture(1)->captions[mdCustom], "Sand");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(DrawListItem(window, i).colour, QColor(Qt::red)) << i;
+        EXPECT_FALSE(Project().IsModified());
+        EXPECT_EQ(window.PicFolderBox->findText(QPath("Pictures")), -1)
+            << "no history of a folder not chosen";
+    }
+}
+
+// When the pictures give way to another folder's, page 4 proposes an output folder for that
+// folder, as for a new project; a look elsewhere and back keeps the project's own folder.
+TEST_F(SavedTrip, AnotherPictureFolderGetsItsOwnOutputProposal)
+{
+    const struct {
+        const char *name;
+        std::function<void(TfrmMain &)> choose;
+        QString shown;
+        std::string stored;
+    } rows[] = {
+        {"another folder", [this](TfrmMain &) { ClickInTree("other"); }, "/root-of-albums/other", ""},
+        {"a look elsewhere and back",
+         [this](TfrmMain &) {
+             ClickInTree("other");
+             ClickInTree("trip");
+         },
+         QPath("albums/trip"), Path("albums/trip/")},
+        {"a folder typed for the project, then another folder",
+         [this](TfrmMain &w) {
+             Click(w.pg1NextBtn);
+             w.pgController->setCurrentIndex(3);
+             Retype(w.OutputFolderBox, QPath("albums/typed"));
+             Leave(w.OutputFolderBox);
+             w.pgController->setCurrentIndex(0);
+             ClickInTree("other");
+         },
+         "/root-of-albums/other", ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = LoadTrip();
+        GetOptions()->SetOutputRoot("/root-of-albums/");
+        row.choose(window);
+        Click(window.pg1NextBtn);
+        window.pgController->setCurrentIndex(3);
+        EXPECT_EQ(window.OutputFolderBox->text(), row.shown);
+        EXPECT_EQ(Project().GetOutputFolder(true), row.stored);
+        Project().SetModified(false); // the window closes without a question
+    }
+}
+
+// After New or Load, page 2 shows no caption of the project before.
+TEST_F(SavedTrip, NewAndLoadLeaveNoCaptionOfTheProjectBefore)
+{
+    const struct {
+        const char *name;
+        std::function<void(TfrmMain &)> replace;
+    } rows[] = {
+        {"New", [](TfrmMain &w) { w.New1->trigger(); }},
+        {"Load",
+         [this](TfrmMain &w) {
+             ChooseFile(QPath("trip.gproj"));
+             w.Load1->trigger();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = Start({QPath("trip.gproj")});
+        GetOptions()->SetStartupFolder(Path("trip"));
+        Click(window.pg1NextBtn);
+        ClickItem(IndexOf("a.jpg"));
+        ASSERT_EQ(window.meDescription->toPlainText(), "Sand");
+        row.replace(window);
+        Click(window.pg1NextBtn);
+        EXPECT_EQ(window.meDescription->toPlainText(), "");
+        EXPECT_EQ(window.DescTypeBox->currentIndex(), -1);
+        EXPECT_FALSE(window.meDescription->isEnabled());
+        Project().SetModified(false); // the window closes without a question
+    }
+}
+
+// On a first start the keys work in the tree at once, also without a pictures folder to show.
+TEST_F(Pages, FirstStartGivesTheTreeTheFocus)
+{
+    for (const bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures ? "with a pictures folder" : "without one");
+        if (!pictures)
+            ASSERT_TRUE(QDir(QPath("Pictures")).removeRecursively());
+        *GetOptions() = Options();
+        TfrmMain &window = Start({});
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(QApplication::focusWidget(), window.tvPicFolder);
+        const QModelIndex before = window.tvPicFolder->GetFirstSelected();
+        EXPECT_EQ(before.isValid(), pictures);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down); // to whatever has the focus
+        const QModelIndex after = window.tvPicFolder->GetFirstSelected();
+        EXPECT_TRUE(after.isValid());
+        EXPECT_NE(after, before);
+    }
+}
+
+// Names are ordered with their letters folded to capitals, so "_" comes after every letter:
+// in the scan, and in both sorts.
+TEST_F(Pages, NameOrderPutsTheUnderscoreAfterTheLetters)
+{
+    for (const char *name : {"_x.jpg", "B.jpg", "a.jpg", "b2.jpg"})
+        MakePicture(QString("trip/") + name);
+    const struct {
+        const char *name;
+        const char *button; // none: the scan's order
+        std::vector<std::string> listed;
+    } rows[] = {
+        {"scan", nullptr, {"a.jpg", "B.jpg", "b2.jpg", "_x.jpg"}},
+        {"descending", "SortDescending", {"_x.jpg", "b2.jpg", "B.jpg", "a.jpg"}},
+        {"ascending", "SortAscending", {"a.jpg", "B.jpg", "b2.jpg", "_x.jpg"}},
+    };
+    TfrmMain &window = Start({QPath("trip")});
+    Click(window.pg1NextBtn);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.button != nullptr)
+            Click(window.findChild<QAbstractButton *>(row.button));
+        EXPECT_EQ(Listed(), row.listed);
+    }
+    Project().SetModified(false); // the window closes without a question
 }
 
 } // namespace
