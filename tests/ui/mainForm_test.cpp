@@ -765,6 +765,14 @@ TEST_F(Frame, EachActionLeavesTheModifiedMarkItMust)
             Click(found);
         };
     };
+    // Presses it, saves, and presses it again: the second press changes nothing.
+    const auto pressAgainAfterASave = [press](const char *button) {
+        return [press, button](TfrmMain &w) {
+            press(button)(w);
+            w.Save1->trigger();
+            press(button)(w);
+        };
+    };
     const struct {
         const char *name;
         std::function<void(TfrmMain &)> act;
@@ -793,23 +801,11 @@ TEST_F(Frame, EachActionLeavesTheModifiedMarkItMust)
         {"one tick", [this](TfrmMain &) { ClickTick(IndexOf("c.jpg")); }, true, 0},
         {"tick all", press("CheckAllBtn"), true, 0},
         {"untick all", press("CheckNoneBtn"), true, 0},
-        {"tick all again after a save",
-         [](TfrmMain &w) {
-             Click(w.CheckAllBtn);
-             w.Save1->trigger();
-             Click(w.CheckAllBtn);
-         },
-         false, 0},
+        {"tick all again after a save", pressAgainAfterASave("CheckAllBtn"), false, 0},
         {"all captions none", press("BitBtn1"), true, 0},
         {"all captions comments", press("BitBtn2"), true, 0},
         {"all captions custom", press("BitBtn5"), true, 0},
-        {"all captions none again after a save",
-         [](TfrmMain &w) {
-             Click(w.BitBtn1);
-             w.Save1->trigger();
-             Click(w.BitBtn1);
-         },
-         false, 0},
+        {"all captions none again after a save", pressAgainAfterASave("BitBtn1"), false, 0},
         {"sorted", press("SortAscending"), true, 0},
         {"dragged",
          [this](TfrmMain &w) {
