@@ -37,9 +37,11 @@ public:
     // The library's reading interface over this file, from its start.
     FreeImageIO *Io()
     {
-        position_ = 0;
+        Rewind();
         return &io_;
     }
+    // The next read is at the start of the file.
+    void Rewind() { position_ = 0; }
     fi_handle Handle() { return this; }
 
     // Reads `size` bytes at `offset`; false when the file is shorter.
@@ -306,11 +308,17 @@ void MakeOpaque(FIBITMAP *bitmap)
 // any writer puts in a file (WalkJpegMarkers).
 bool JpegWithinLimits(PictureFile &file)
 {
-    const off_t size = file.Size();
-    const auto bytesAt = [&file](std::uint64_t offset, unsigned char *buffer, std::size_t bytes) {
-        file.ReadAt(static_cast<off_t>(offset), buffer, bytes);
-    };
-    return WalkJpegMarkers(bytesAt, size > 0 ? static_cast<std::uint64_t>(size) : 0) == JpegMarkers::Readable;
+    class FileReader final : public JpegReader {
+    public:
+        explicit FileReader(PictureFile &file) : file(file) {}
+        int Next() override { return file.Next(); }
+        void Skip(std::uint64_t bytes) override { file.Skip(static_cast<std::size_t>(bytes)); }
+
+    private:
+        PictureFile &file;
+    } reader(file);
+    file.Rewind();
+    return WalkJpegMarkers(reader) == JpegMarkers::Readable;
 }
 
 // The EXIF orientation when it is stored as a SHORT with a count of at least 1, else 0.

@@ -1,36 +1,6 @@
 #include "engine/jpeg_markers.h"
 
-#include <algorithm>
-#include <array>
-
 namespace {
-
-// Reads the file forward a block at a time: the walk reads a whole JPEG.
-class ForwardReader {
-public:
-    ForwardReader(const JpegBytesAt &bytesAt, std::uint64_t size) : bytesAt(bytesAt), size(size) {}
-
-    // The next byte, or -1 at the end of the file.
-    int Next()
-    {
-        if (next >= size)
-            return -1;
-        if (next < start || next >= start + filled) {
-            start = next;
-            filled = std::min<std::uint64_t>(block.size(), size - start);
-            bytesAt(start, block.data(), static_cast<std::size_t>(filled));
-        }
-        return block[static_cast<std::size_t>(next++ - start)];
-    }
-
-    void Skip(std::uint64_t bytes) { next += bytes; }
-
-private:
-    const JpegBytesAt &bytesAt;
-    const std::uint64_t size;
-    std::uint64_t next = 0, start = 0, filled = 0;
-    std::array<unsigned char, 64 * 1024> block{};
-};
 
 // What the library's marker reader does with a marker (libjpeg's read_markers, with FreeImage's
 // error handler, which lets the reading go on after an unknown marker).
@@ -54,9 +24,8 @@ Marker KindOf(int code)
 
 } // namespace
 
-JpegMarkers WalkJpegMarkers(const JpegBytesAt &bytesAt, std::uint64_t fileBytes)
+JpegMarkers WalkJpegMarkers(JpegReader &in)
 {
-    ForwardReader in(bytesAt, fileBytes);
     unsigned scans = 0, kept = 0;
     for (;;) {
         int byte = in.Next();

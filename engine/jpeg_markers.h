@@ -2,9 +2,7 @@
 // would hold the decoder for many seconds is refused before the library reads it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 
 // More scans than any encoder writes: libjpeg's progressive script has 10 for a colour picture and
 // 6 for each component of others (24 for CMYK), a baseline picture has one per component at most.
@@ -27,11 +25,18 @@ enum class JpegMarkers {
     TooManyKeptSegments // more than kMaxJpegKeptSegments APPn and COM segments
 };
 
-// Fills `size` bytes at `offset` of the file into `buffer`; bytes past its end read as zeros.
-using JpegBytesAt = std::function<void(std::uint64_t offset, unsigned char *buffer, std::size_t size)>;
+// A JPEG read forward: the picture file in the decoder, a byte string in tests.
+class JpegReader {
+public:
+    virtual ~JpegReader() = default;
+    // The next byte, or -1 at the end of the file.
+    virtual int Next() = 0;
+    // Passes `bytes` bytes.
+    virtual void Skip(std::uint64_t bytes) = 0;
+};
 
-// Walks the `fileBytes` bytes of a JPEG from its start up to its end of image (EOI) or the end of
-// the file, as the library reads them: marker segments are skipped by their lengths, one of
-// length 0 or 1 as empty; a marker the library does not know (0x02-0xBF, DHP, EXP, JPGn) is its
-// two bytes alone; coded data runs up to the next 0xFF that is not a stuffed 0x00 or fill.
-JpegMarkers WalkJpegMarkers(const JpegBytesAt &bytesAt, std::uint64_t fileBytes);
+// Walks a JPEG from its start up to its end of image (EOI) or the end of the file, as the library
+// reads it: marker segments are skipped by their lengths, one of length 0 or 1 as empty; a marker
+// the library does not know (0x02-0xBF, DHP, EXP, JPGn) is its two bytes alone; coded data runs up
+// to the next 0xFF that is not a stuffed 0x00 or fill.
+JpegMarkers WalkJpegMarkers(JpegReader &in);

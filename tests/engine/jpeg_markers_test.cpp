@@ -1,12 +1,24 @@
 // The walk over a JPEG's markers, on byte strings laid out by hand.
 #include "engine/jpeg_markers.h"
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A byte string read as the walk reads a file.
+class StringReader final : public JpegReader {
+public:
+    explicit StringReader(const std::string &bytes) : bytes(bytes) {}
+    int Next() override { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1; }
+    void Skip(std::uint64_t count) override { at += count; }
+
+private:
+    const std::string &bytes;
+    std::uint64_t at = 0;
+};
 
 std::string Bytes(std::initializer_list<int> bytes)
 {
@@ -118,26 +130,19 @@ class Walk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(Walk, CountsWhatTheLibraryReads)
 {
-    const std::string &bytes = GetParam().bytes;
-    const auto bytesAt = [&bytes](std::uint64_t offset, unsigned char *buffer, std::size_t size) {
-        ASSERT_LE(offset + size, bytes.size()); // the walk reads no further than the file
-        std::memcpy(buffer, bytes.data() + offset, size);
-    };
-    EXPECT_EQ(WalkJpegMarkers(bytesAt, bytes.size()), GetParam().expected);
+    StringReader reader(GetParam().bytes);
+    EXPECT_EQ(WalkJpegMarkers(reader), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Walk, ::testing::ValuesIn(kWalks),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A file longer than one block of the walk's reading, with the scans across the block's end.
-TEST(LongJpeg, ScansPastTheFirstBlockOfReadingCount)
+// Scans behind a segment of nearly the largest length are still counted.
+TEST(LongJpeg, ScansPastALongSegmentCount)
 {
     const std::string bytes = kStart + Segment(0xE1, std::string(65000, 'e')) + kFrame + Scans(101) + kEnd;
-    ASSERT_GT(bytes.size(), 64u * 1024);
-    const auto bytesAt = [&bytes](std::uint64_t offset, unsigned char *buffer, std::size_t size) {
-        std::memcpy(buffer, bytes.data() + offset, size);
-    };
-    EXPECT_EQ(WalkJpegMarkers(bytesAt, bytes.size()), JpegMarkers::TooManyScans);
+    StringReader reader(bytes);
+    EXPECT_EQ(WalkJpegMarkers(reader), JpegMarkers::TooManyScans);
 }
 
 } // namespace
