@@ -551,13 +551,17 @@ TEST_F(Decoder, TimeTheProgramSpentStoppedIsNotCountedAgainstThePicture)
     EXPECT_TRUE(loaded);
 }
 
-// Where each descriptor of the process points ("socket:[...]", a path, ...), by number.
+// Where each descriptor of the process points ("socket:[...]", a path, ...), by number. One
+// closed while the folder is read is left out: a lean decoder frees its pixel memory just after
+// its reply.
 std::map<int, std::string> Descriptors(pid_t pid)
 {
     std::map<int, std::string> targets;
     for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
         std::error_code error;
         const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (error == std::errc::no_such_file_or_directory)
+            continue;
         targets[std::stoi(entry.path().filename().string())] = error ? "?" : target.string();
     }
     return targets;
