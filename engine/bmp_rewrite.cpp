@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+#include <boost/endian/conversion.hpp>
+
 namespace bmp_rewrite {
 namespace {
 
@@ -12,20 +14,33 @@ constexpr std::size_t kFileHeaderBytes = 14;
 
 enum : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
+unsigned char *At(std::string &bytes, std::size_t at)
+{
+    return reinterpret_cast<unsigned char *>(bytes.data() + at);
+}
+
+const unsigned char *At(const std::string &bytes, std::size_t at)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.data() + at);
+}
+
 std::uint32_t Le16(const std::string &bytes, std::size_t at)
 {
-    return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return boost::endian::load_little_u16(At(bytes, at));
 }
 
 std::uint32_t Le32(const std::string &bytes, std::size_t at)
 {
-    return Le16(bytes, at) | (Le16(bytes, at + 2) << 16);
+    return boost::endian::load_little_u32(At(bytes, at));
 }
 
+// Stores the low `size` bytes (2 or 4) of value at `at`, least significant first.
 void PutLe(std::string &bytes, std::size_t at, std::uint32_t value, int size)
 {
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    if (size == 2)
+        boost::endian::store_little_u16(At(bytes, at), static_cast<std::uint16_t>(value));
+    else
+        boost::endian::store_little_u32(At(bytes, at), value);
 }
 
 void AppendLe32(std::string &bytes, std::uint32_t value)

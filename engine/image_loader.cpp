@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/endian/conversion.hpp>
+
 namespace {
 
 // A picture file opened once: every read of the library goes through this descriptor. Bytes
@@ -157,8 +159,6 @@ private:
     FreeImageIO io_{ReadProc, nullptr, SeekProc, TellProc};
 };
 
-unsigned ReadLe16(const unsigned char *bytes) { return bytes[0] | (bytes[1] << 8); }
-
 // The GIF loader cannot load a header alone, so the first frame's size is read here: a few bytes
 // can claim 65535 x 65535 pixels. (The logical screen is not allocated when loading frame 0.)
 // Frame 0 loads as 8 bits per pixel.
@@ -179,7 +179,8 @@ bool GifWithinLimits(PictureFile &file)
                     return false;
                 byte = static_cast<unsigned char>(c);
             }
-            return PictureLibrary::WithinLimits(ReadLe16(&frame[4]), ReadLe16(&frame[6]), 8);
+            return PictureLibrary::WithinLimits(boost::endian::load_little_u16(&frame[4]),
+                                                boost::endian::load_little_u16(&frame[6]), 8);
         }
         if (block != 0x21 || file.Next() < 0) // anything but an extension: no frame to load
             return false;
