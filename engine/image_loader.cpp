@@ -75,8 +75,25 @@ public:
         return Read(&c, 1) == 1 ? c : -1;
     }
 
-private:
+    // From here on the file reads with these changes, which lie in the file and do not overlap.
+    void Change(std::vector<ByteChange> changes)
+    {
+        changes_ = std::move(changes);
+        std::ranges::sort(changes_, {}, &ByteChange::offset);
+    }
+
+    // Reads `size` bytes at the current position and moves past them; the bytes that the file
+    // does not hold read as zeros. The number of bytes the file held.
     std::size_t Read(void *buffer, std::size_t size)
+    {
+        const off_t start = position_;
+        const std::size_t got = ReadStored(buffer, size);
+        ApplyChanges(start, static_cast<unsigned char *>(buffer), got);
+        return got;
+    }
+
+private:
+    std::size_t ReadStored(void *buffer, std::size_t size)
     {
         std::size_t got = 0;
         auto *bytes = static_cast<unsigned char *>(buffer);
@@ -115,6 +132,22 @@ private:
         return got;
     }
 
+    // Puts the changes that meet the `size` bytes read at `start` into them.
+    void ApplyChanges(off_t start, unsigned char *bytes, std::size_t size) const
+    {
+        const auto from = static_cast<std::uint64_t>(start), to = from + size;
+        auto change = std::ranges::upper_bound(changes_, from, {}, &ByteChange::offset);
+        if (change != changes_.begin())
+            --change; // it may reach into the bytes read
+        for (; change != changes_.end() && change->offset < to; ++change) {
+            const std::uint64_t begin = std::max(from, change->offset);
+            const std::uint64_t end = std::min(to, change->offset + change->bytes.size());
+            if (begin < end)
+                std::memcpy(bytes + (begin - from), change->bytes.data() + (begin - change->offset),
+                            end - begin);
+        }
+    }
+
     static unsigned DLL_CALLCONV ReadProc(void *buffer, unsigned size, unsigned count, fi_handle handle)
     {
         if (size == 0 || count == 0)
@@ -150,6 +183,7 @@ private:
 
     RegularFile file_;
     std::optional<std::string> copy_;
+    std::vector<ByteChange> changes_; // by offset
     off_t position_ = 0;
     // Small reads are served from here: the library's loaders take a few bytes at a time (the
     // RLE readers one), and a system call for each made a large picture take tens of seconds.
@@ -306,20 +340,26 @@ void MakeOpaque(FIBITMAP *bitmap)
 }
 
 // Whether the library, reading the JPEG's markers, meets no more scans and kept segments than
-// any writer puts in a file (WalkJpegMarkers).
-bool JpegWithinLimits(PictureFile &file)
+// any writer puts in a file (WalkJpegMarkers). When it does, `file` reads from then on so that
+// the library decodes no JPEG inside it.
+bool ReadJpegAsPlanned(PictureFile &file)
 {
     class FileReader final : public JpegReader {
     public:
         explicit FileReader(PictureFile &file) : file(file) {}
         int Next() override { return file.Next(); }
+        std::size_t Read(char *into, std::size_t size) override { return file.Read(into, size); }
         void Skip(std::uint64_t bytes) override { file.Skip(static_cast<std::size_t>(bytes)); }
 
     private:
         PictureFile &file;
     } reader(file);
     file.Rewind();
-    return WalkJpegMarkers(reader) == JpegMarkers::Readable;
+    JpegWalk walk = WalkJpegMarkers(reader);
+    if (walk.markers != JpegMarkers::Readable)
+        return false;
+    file.Change(std::move(walk.changes));
+    return true;
 }
 
 // The EXIF orientation when it is stored as a SHORT with a count of at least 1, else 0.
@@ -375,9 +415,9 @@ int JpegPreviewFlags(unsigned width, unsigned height, unsigned boxWidth, unsigne
 }
 
 // What the library said of the pixels, "; " between messages. Of a JPEG only libjpeg's warnings
-// of corrupt or missing data count: its loader also decodes the EXIF thumbnail and complains when
-// it cannot (a sound picture whose thumbnail offset is wrong, say), which is no damage to the
-// picture.
+// of corrupt or missing data count: its other messages (a marker it does not know, a JFXX segment
+// without JFIF) say nothing of the pixels. (No thumbnail inside the file is decoded, so these are
+// the picture's own.)
 std::string DamageNote(FREE_IMAGE_FORMAT format, const std::vector<std::string> &messages)
 {
     std::string note;
@@ -483,6 +523,9 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
     PictureLibrary::Initialise();
     if (!path)
         return nullptr;
+    // Bounds what the library may print of this picture before the pixels are decoded (while the
+    // header is read, say); what it says of the pixels is collected on its own below.
+    const PictureLibrary::MessageCollector allMessages;
     PictureFile file(path);
     if (!file.IsOpen())
         return nullptr;
@@ -492,7 +535,7 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
             return nullptr;
     }
-    if (!PictureLibrary::IsAcceptedFormat(format) || (format == FIF_JPEG && !JpegWithinLimits(file)))
+    if (!PictureLibrary::IsAcceptedFormat(format) || (format == FIF_JPEG && !ReadJpegAsPlanned(file)))
         return nullptr;
     std::optional<bmp_rewrite::Plan> bmp;
     if (format == FIF_BMP && !(bmp = ReadBmpAsPlanned(file)))
@@ -502,7 +545,7 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         return nullptr;
     const int flags =
         format == FIF_JPEG ? JpegPreviewFlags(storedWidth, storedHeight, boxWidth, boxHeight) : 0;
-    PictureLibrary::MessageCollector messages;
+    const PictureLibrary::MessageCollector messages;
     BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
         return nullptr;

@@ -1,5 +1,8 @@
 #include "engine/jpeg_markers.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 // What the library's marker reader does with a marker (libjpeg's read_markers, with FreeImage's
@@ -22,10 +25,68 @@ Marker KindOf(int code)
     return Marker::Unknown;
 }
 
+// The reader with the number of bytes it has passed: the offset of the next byte in the file.
+class CountingReader {
+public:
+    explicit CountingReader(JpegReader &in) : in(in) {}
+
+    int Next()
+    {
+        const int c = in.Next();
+        offset += c >= 0 ? 1 : 0;
+        return c;
+    }
+    std::string Read(std::size_t size)
+    {
+        std::string bytes(size, '\0');
+        bytes.resize(in.Read(bytes.data(), size));
+        offset += bytes.size();
+        return bytes;
+    }
+    void Skip(std::uint64_t bytes)
+    {
+        in.Skip(bytes);
+        offset += bytes;
+    }
+    std::uint64_t Offset() const { return offset; }
+
+private:
+    JpegReader &in;
+    std::uint64_t offset = 0;
+};
+
+constexpr std::string_view kJfxx("JFXX\0", 5);
+constexpr char kJfxxJpegThumbnail = 0x10;
+constexpr std::string_view kExif("Exif\0\0", 6);
+
+// Reads a kept segment's `size` bytes of data, adding the changes that keep the library from the
+// JPEGs inside it: only APP0 and APP1 segments are read for them, and only as far as needed.
+void PassKeptSegment(CountingReader &in, int code, std::uint64_t size, std::vector<ByteChange> &changes)
+{
+    const std::uint64_t start = in.Offset();
+    if (code == 0xE0 && size > kJfxx.size()) {
+        const std::string head = in.Read(kJfxx.size() + 1);
+        if (head.size() == kJfxx.size() + 1 && head.starts_with(kJfxx) && head.back() == kJfxxJpegThumbnail)
+            changes.push_back({start + kJfxx.size(), std::string(1, '\0')});
+    } else if (code == 0xE1 && size >= kExif.size()) {
+        const std::string head = in.Read(kExif.size());
+        if (head == kExif) {
+            const std::string segment = head + in.Read(size - kExif.size());
+            for (ByteChange &change : ConfineExifToFirstDirectory(segment)) {
+                change.offset += start;
+                changes.push_back(std::move(change));
+            }
+        }
+    }
+    in.Skip(size - (in.Offset() - start));
+}
+
 } // namespace
 
-JpegMarkers WalkJpegMarkers(JpegReader &in)
+JpegWalk WalkJpegMarkers(JpegReader &reader)
 {
+    CountingReader in(reader);
+    JpegWalk walk;
     unsigned scans = 0, kept = 0;
     for (;;) {
         int byte = in.Next();
@@ -35,7 +96,7 @@ JpegMarkers WalkJpegMarkers(JpegReader &in)
         while (code == 0xFF)
             code = in.Next();
         if (code < 0 || code == 0xD9) // the end of the file or of the picture
-            return JpegMarkers::Readable;
+            return walk;
         if (code == 0x00) // a stuffed 0xFF of coded data
             continue;
         const Marker kind = KindOf(code);
@@ -43,16 +104,24 @@ JpegMarkers WalkJpegMarkers(JpegReader &in)
             continue;
         const int high = in.Next(), low = in.Next();
         if (low < 0)
-            return JpegMarkers::Readable;
+            return walk;
         const int length = (high << 8) | low;
-        if (code == 0xDA && ++scans > kMaxJpegScans)
-            return JpegMarkers::TooManyScans;
+        if (code == 0xDA && ++scans > kMaxJpegScans) {
+            walk.markers = JpegMarkers::TooManyScans;
+            return walk;
+        }
         // A length below 2 leaves nothing to keep or to skip: the library reads on right after it
         // (a kept segment or DNL) or refuses the file (the others).
         if (length < 2)
             continue;
-        if (kind == Marker::Kept && ++kept > kMaxJpegKeptSegments)
-            return JpegMarkers::TooManyKeptSegments;
-        in.Skip(static_cast<std::uint64_t>(length - 2));
+        const auto size = static_cast<std::uint64_t>(length - 2);
+        if (kind != Marker::Kept) {
+            in.Skip(size);
+        } else if (++kept > kMaxJpegKeptSegments) {
+            walk.markers = JpegMarkers::TooManyKeptSegments;
+            return walk;
+        } else {
+            PassKeptSegment(in, code, size, walk.changes);
+        }
     }
 }

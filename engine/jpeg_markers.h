@@ -2,7 +2,11 @@
 // would hold the decoder for many seconds is refused before the library reads it.
 #pragma once
 
+#include "engine/exif_block.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // More scans than any encoder writes: libjpeg's progressive script has 10 for a colour picture and
 // 6 for each component of others (24 for CMYK), a baseline picture has one per component at most.
@@ -31,12 +35,26 @@ public:
     virtual ~JpegReader() = default;
     // The next byte, or -1 at the end of the file.
     virtual int Next() = 0;
+    // Reads up to `size` bytes into `into`; fewer only at the end of the file.
+    virtual std::size_t Read(char *into, std::size_t size) = 0;
     // Passes `bytes` bytes.
     virtual void Skip(std::uint64_t bytes) = 0;
+};
+
+struct JpegWalk {
+    JpegMarkers markers = JpegMarkers::Readable;
+    // Changes to the file, in the order of their offsets, that keep the library from the JPEGs it
+    // would decode inside it: a JFXX thumbnail (an APP0 "JFXX" segment of extension code 0x10)
+    // becomes an extension of no meaning, and every EXIF block is kept to its first directory
+    // (ConfineExifToFirstDirectory), so its thumbnail is never reached. The library decodes such
+    // a thumbnail at full scale with a decoder of its own, which no limit of the walk would guard;
+    // the program uses none.
+    std::vector<ByteChange> changes;
 };
 
 // Walks a JPEG from its start up to its end of image (EOI) or the end of the file, as the library
 // reads it: marker segments are skipped by their lengths, one of length 0 or 1 as empty; a marker
 // the library does not know (0x02-0xBF, DHP, EXP, JPGn) is its two bytes alone; coded data runs up
-// to the next 0xFF that is not a stuffed 0x00 or fill.
-JpegMarkers WalkJpegMarkers(JpegReader &in);
+// to the next 0xFF that is not a stuffed 0x00 or fill. The changes are complete only for a
+// readable file.
+JpegWalk WalkJpegMarkers(JpegReader &in);

@@ -23,12 +23,16 @@ thread_local PictureLibrary::MessageCollector *currentCollector = nullptr;
 void DLL_CALLCONV ReportLibraryMessage(FREE_IMAGE_FORMAT format, const char *message)
 {
     // The library never prints on its own; its complaints help a developer reading stderr, and a
-    // collector passes them on with the picture.
+    // collector passes them on with the picture. Past a collector's allowance a message costs
+    // nothing: a damaged file can make the library complain hundreds of thousands of times.
+    if (currentCollector && !currentCollector->Add(message ? message : ""))
+        return;
     const char *name = format == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(format);
-    std::clog << "FreeImage" << (name ? " (" : "") << (name ? name : "") << (name ? ")" : "") << ": "
-              << (message ? message : "") << '\n';
-    if (currentCollector && message)
-        currentCollector->Add(message);
+    std::string line = "FreeImage";
+    if (name)
+        line.append(" (").append(name).append(")");
+    line.append(": ").append(message ? message : "").append("\n");
+    std::clog << line;
 }
 
 bool IsValidUtf8(const std::string &bytes)
@@ -113,12 +117,15 @@ PictureLibrary::MessageCollector::MessageCollector() : outer(std::exchange(curre
 
 PictureLibrary::MessageCollector::~MessageCollector() { currentCollector = outer; }
 
-void PictureLibrary::MessageCollector::Add(const char *message)
+bool PictureLibrary::MessageCollector::Add(const char *message)
 {
-    if (bytes >= kMaxMessageBytes || !*message)
-        return;
-    messages.emplace_back(message);
-    bytes += messages.back().size();
+    if (bytes >= kMaxMessageBytes)
+        return false;
+    const std::size_t size = std::strlen(message);
+    bytes += std::max<std::size_t>(size, 1); // an empty message counts too
+    if (size > 0)
+        messages.emplace_back(message, size);
+    return true;
 }
 
 void PictureLibrary::Initialise()

@@ -42,9 +42,10 @@ public:
     // remainder). No format the program saves stores this model, so no output carries it on.
     static constexpr CaptionTag kDamageTag = {FIMD_CUSTOM, "Damage"};
 
-    // While one lives, the library's messages on its thread are collected in it until they pass
-    // kMaxMessageBytes (a damaged file can make the library complain for every row); an inner one
-    // collects them alone while it lives.
+    // While one lives, the library's messages on its thread are collected in it, and printed,
+    // until they pass kMaxMessageBytes; later ones are dropped unprinted (a damaged file can make
+    // the library complain for every row or every byte). An inner one collects them alone while
+    // it lives.
     class MessageCollector {
     public:
         static constexpr std::size_t kMaxMessageBytes = 4096;
@@ -55,8 +56,8 @@ public:
         MessageCollector &operator=(const MessageCollector &) = delete;
 
         const std::vector<std::string> &Messages() const { return messages; }
-        // Called by the output-message handler.
-        void Add(const char *message);
+        // Called by the output-message handler: whether the message is within the allowance.
+        bool Add(const char *message);
 
     private:
         MessageCollector *outer;

@@ -744,12 +744,11 @@ TEST_F(PictureFiles, TruncatedJpegKeepsWhatTheLibraryRecovers)
     EXPECT_EQ(LoadImageFile(Write("truncated-header.jpg", whole.substr(0, 20)).c_str()), nullptr);
 }
 
-// An EXIF block whose thumbnail (IFD1, JPEG compressed) is no JPEG: the library complains of it
-// while it loads the sound picture around it.
-std::string ExifWithBrokenThumbnail()
+// An EXIF block with the caption "abc" whose IFD1 gives `thumbnail` as its JPEG-compressed
+// thumbnail.
+std::string ExifWithThumbnail(const std::string &thumbnail)
 {
     std::string tiff = TiffBlock({{0x010E, 2, 4, std::string("abc", 4)}}); // ImageDescription
-    const std::string thumbnail = "<Dthis is no JPEG";
     const auto ifd1 = static_cast<std::uint32_t>(tiff.size());
     tiff.replace(8 + 2 + 12, 4, Long(ifd1)); // IFD0's next-IFD offset
     PutBig(tiff, 3, 2);
@@ -786,7 +785,17 @@ const ComplaintCase kComplaints[] = {
      },
      "Corrupt JPEG data: 3 extraneous bytes before marker 0xda"},
     {"whole_with_a_broken_exif_thumbnail",
-     [](const std::string &whole) { return WithExif(whole, ExifWithBrokenThumbnail()); }, nullptr},
+     [](const std::string &whole) { return WithExif(whole, ExifWithThumbnail("<Dthis is no JPEG")); },
+     nullptr},
+    // A thumbnail cut short is no damage to the picture around it.
+    {"whole_with_a_cut_exif_thumbnail",
+     [](const std::string &whole) {
+         return WithExif(whole, ExifWithThumbnail(whole.substr(0, whole.size() / 2)));
+     },
+     nullptr},
+    {"whole_with_a_cut_jfxx_thumbnail",
+     [](const std::string &whole) { return WithJfxxThumbnail(whole, whole.substr(0, whole.size() / 2)); },
+     nullptr},
 };
 
 class Complaint : public PictureFiles, public ::testing::WithParamInterface<ComplaintCase> {};
@@ -975,6 +984,133 @@ TEST_P(ManyComments, AreDecidedWithinASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ManyComments, ::testing::ValuesIn(kComments),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- what the library decodes inside a JPEG ----------------------------------------------------
+
+// The header of a JPEG that claims `side` x `side` pixels, up to its first scan's header: no data.
+std::string JpegHeaderWithoutData(std::uint16_t side, const std::string &scratchPath)
+{
+    const std::string jpeg = JpegClaiming(side, side, scratchPath);
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    return jpeg.substr(0, scan + 2 + ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) | jpeg[scan + 3]));
+}
+
+// The quarters JPEG whose Exif directory holds only a maker note of the camera maker "Canon": its
+// directory, in the big-endian order of the block, of these entries (tag, type, count, value).
+std::string ExifWithCanonMakerNote(const std::vector<IfdEntry> &entries)
+{
+    std::string makerNote;
+    PutBig(makerNote, static_cast<std::uint32_t>(entries.size()), 2);
+    for (const IfdEntry &e : entries) {
+        PutBig(makerNote, e.tag, 2);
+        PutBig(makerNote, e.type, 2);
+        PutBig(makerNote, e.count, 4);
+        makerNote += e.value + std::string(4 - e.value.size(), '\0');
+    }
+    PutBig(makerNote, 0, 4);
+    std::string tiff = TiffBlock({{0x010E, 2, 4, std::string("abc", 4)},   // ImageDescription
+                                  {0x010F, 2, 6, std::string("Canon", 6)}, // Make
+                                  {0x8769, 4, 1, Long(0)}});               // the Exif directory
+    const auto exif = static_cast<std::uint32_t>(tiff.size());
+    tiff.replace(8 + 2 + 2 * 12 + 8, 4, Long(exif));
+    PutBig(tiff, 1, 2);
+    PutBig(tiff, 0x927C, 2); // MakerNote, UNDEFINED
+    PutBig(tiff, 7, 2);
+    PutBig(tiff, static_cast<std::uint32_t>(makerNote.size()), 4);
+    PutBig(tiff, exif + 2 + 12 + 4, 4);
+    PutBig(tiff, 0, 4);
+    return tiff + makerNote;
+}
+
+struct InsideCase {
+    const char *name;
+    // The quarters JPEG as hostile bytes hold it; `scratch` is a path for the library's writes.
+    std::function<std::string(const std::string &quarters, const std::string &scratch)> make;
+    bool caption; // whether it carries the EXIF caption "abc"
+};
+
+std::string Repeated(const std::string &piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+const InsideCase kInsides[] = {
+    {"jfxx_thumbnail_of_3000_scans_over_10000x10000",
+     [](const std::string &quarters, const std::string &scratch) {
+         return WithJfxxThumbnail(quarters, ProgressiveJpeg(3000, 10000, scratch));
+     },
+     false},
+    {"exif_thumbnail_of_3000_scans_over_10000x10000",
+     [](const std::string &quarters, const std::string &scratch) {
+         return WithExif(quarters, ExifWithThumbnail(ProgressiveJpeg(3000, 10000, scratch)));
+     },
+     true},
+    {"exif_thumbnail_of_99_scans_over_10000x10000",
+     [](const std::string &quarters, const std::string &scratch) {
+         return WithExif(quarters, ExifWithThumbnail(ProgressiveJpeg(99, 10000, scratch)));
+     },
+     true},
+    {"sixteen_jfxx_thumbnails_of_8000x8000_without_data",
+     [](const std::string &quarters, const std::string &scratch) {
+         std::string jpeg = quarters;
+         for (int i = 0; i < 16; ++i)
+             jpeg = WithJfxxThumbnail(jpeg, JpegHeaderWithoutData(8000, scratch));
+         return jpeg;
+     },
+     false},
+    {"fifteen_thumbnails_of_16000_comments",
+     [](const std::string &quarters, const std::string &) {
+         const std::string thumbnail =
+             quarters.substr(0, 2) + Repeated(std::string("\xFF\xFE\0\2", 4), 16000) + quarters.substr(2);
+         std::string jpeg = quarters;
+         for (int i = 0; i < 15; ++i)
+             jpeg = WithJfxxThumbnail(jpeg, thumbnail);
+         return jpeg;
+     },
+     false},
+    {"a_megabyte_of_unknown_markers",
+     [](const std::string &quarters, const std::string &) {
+         return quarters.substr(0, 2) + Repeated("\xFF\x02", 512 * 1024) + quarters.substr(2);
+     },
+     false},
+    {"canon_maker_note_of_a_typeless_entry_of_3492610048_values",
+     [](const std::string &quarters, const std::string &) {
+         return WithExif(quarters, ExifWithCanonMakerNote({{0x0001, 0, 3492610048U, {}}}));
+     },
+     true},
+    {"sound_canon_maker_note",
+     [](const std::string &quarters, const std::string &) {
+         return WithExif(quarters, ExifWithCanonMakerNote({{0x0001, 3, 2, Short(1) + Short(2)}}));
+     },
+     true},
+    {"sound_exif_thumbnail",
+     [](const std::string &quarters, const std::string &) {
+         return WithExif(quarters, ExifWithThumbnail(quarters));
+     },
+     true},
+};
+
+class Inside : public PictureFiles, public ::testing::WithParamInterface<InsideCase> {};
+
+// The JPEGs and directories inside a picture hold the decoder no longer than the picture itself.
+TEST_P(Inside, IsDecidedWithinASecondAndThePictureKeepsItsCaption)
+{
+    const Bitmap quarters(MakeQuarters(16, 16));
+    const std::string path =
+        Write("inside.jpg", GetParam().make(JpegBytes(quarters.get(), Path("s.jpg")), Path("t.jpg")));
+    ExpectDecidedWithinASecond(path, true);
+    const Bitmap loaded(LoadImageFile(path.c_str()));
+    ASSERT_TRUE(loaded);
+    const std::optional<std::string> caption =
+        PictureLibrary::ReadCaptionTag(loaded.get(), FIMD_EXIF_MAIN, PictureLibrary::kDescriptionKey);
+    EXPECT_EQ(caption, GetParam().caption ? std::optional<std::string>("abc") : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpegs, Inside, ::testing::ValuesIn(kInsides),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // --- hostile files -----------------------------------------------------------------------------

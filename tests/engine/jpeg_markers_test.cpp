@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,12 @@ class StringReader final : public JpegReader {
 public:
     explicit StringReader(const std::string &bytes) : bytes(bytes) {}
     int Next() override { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1; }
+    std::size_t Read(char *into, std::size_t size) override
+    {
+        const std::size_t got = at < bytes.size() ? bytes.copy(into, size, at) : 0;
+        at += got;
+        return got;
+    }
     void Skip(std::uint64_t count) override { at += count; }
 
 private:
@@ -131,7 +139,7 @@ class Walk : public ::testing::TestWithParam<WalkCase> {};
 TEST_P(Walk, CountsWhatTheLibraryReads)
 {
     StringReader reader(GetParam().bytes);
-    EXPECT_EQ(WalkJpegMarkers(reader), GetParam().expected);
+    EXPECT_EQ(WalkJpegMarkers(reader).markers, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Walk, ::testing::ValuesIn(kWalks),
@@ -142,7 +150,60 @@ TEST(LongJpeg, ScansPastALongSegmentCount)
 {
     const std::string bytes = kStart + Segment(0xE1, std::string(65000, 'e')) + kFrame + Scans(101) + kEnd;
     StringReader reader(bytes);
-    EXPECT_EQ(WalkJpegMarkers(reader), JpegMarkers::TooManyScans);
+    EXPECT_EQ(WalkJpegMarkers(reader).markers, JpegMarkers::TooManyScans);
 }
+
+// --- the JPEGs inside a file ---------------------------------------------------------------------
+
+// An EXIF block whose IFD0 (no entries) leads to a thumbnail: its next-directory offset is 10.
+const std::string kExifLeadingToAThumbnail =
+    std::string("Exif\0\0MM\0*\0\0\0\x08\0\0\0\0\0\x0A", 20) + kStart + kFrame + Scans(1) + kEnd;
+const std::string kJfxxThumbnail = std::string("JFXX\0\x10", 6) + kStart + kFrame + Scans(1) + kEnd;
+
+struct ChangesCase {
+    const char *name;
+    std::string bytes;
+    // Each change the walk is to make: the text it follows in `bytes`, how far after its start,
+    // and the bytes the library is to read there instead.
+    std::vector<std::tuple<std::string, std::size_t, std::string>> changes;
+};
+
+const ChangesCase kChanges[] = {
+    {"jfxx_thumbnail",
+     kStart + Segment(0xE0, "JFIF") + Segment(0xE0, kJfxxThumbnail) + kFrame + Scans(1) + kEnd,
+     {{"JFXX", 5, std::string(1, '\0')}}},
+    {"jfxx_thumbnails_before_and_between_scans",
+     kStart + Segment(0xE0, kJfxxThumbnail) + kFrame + Scans(1) + Segment(0xFE, "between")
+         + Segment(0xE0, kJfxxThumbnail) + Scans(1) + kEnd,
+     {{"JFXX", 5, std::string(1, '\0')}, {"between", 7 + 4 + 5, std::string(1, '\0')}}},
+    {"jfxx_of_another_extension",
+     kStart + Segment(0xE0, std::string("JFXX\0\x13rgb", 9)) + kFrame + kEnd,
+     {}},
+    {"jfxx_cut_off_by_the_end", kStart + Bytes({0xFF, 0xE0, 0, 40}) + std::string("JFXX\0", 5), {}},
+    {"jfxx_in_app1", kStart + Segment(0xE1, kJfxxThumbnail) + kFrame + kEnd, {}},
+    {"exif_thumbnail",
+     kStart + Segment(0xE1, kExifLeadingToAThumbnail) + kFrame + Scans(1) + kEnd,
+     {{"Exif", 6 + 8 + 2, std::string(4, '\0')}}},
+    {"exif_in_app2", kStart + Segment(0xE2, kExifLeadingToAThumbnail) + kFrame + kEnd, {}},
+};
+
+class JpegsInside : public ::testing::TestWithParam<ChangesCase> {};
+
+TEST_P(JpegsInside, AreKeptFromTheLibrary)
+{
+    const std::string &bytes = GetParam().bytes;
+    StringReader reader(bytes);
+    const JpegWalk walk = WalkJpegMarkers(reader);
+    EXPECT_EQ(walk.markers, JpegMarkers::Readable);
+    ASSERT_EQ(walk.changes.size(), GetParam().changes.size());
+    for (std::size_t i = 0; i < walk.changes.size(); ++i) {
+        const auto &[follows, after, replacement] = GetParam().changes[i];
+        EXPECT_EQ(walk.changes[i].offset, bytes.find(follows) + after) << i;
+        EXPECT_EQ(walk.changes[i].bytes, replacement) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, JpegsInside, ::testing::ValuesIn(kChanges),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

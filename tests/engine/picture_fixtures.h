@@ -146,6 +146,16 @@ inline std::string WithExif(const std::string &jpeg, const std::string &tiff)
     return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
 }
 
+// The JPEG with an APP0 JFXX segment holding `thumbnail` as a JPEG-coded thumbnail, put right
+// after SOI.
+inline std::string WithJfxxThumbnail(const std::string &jpeg, const std::string &thumbnail)
+{
+    const std::string payload = std::string("JFXX\0\x10", 6) + thumbnail;
+    std::string segment = "\xFF\xE0";
+    PutBig(segment, static_cast<std::uint32_t>(payload.size() + 2), 2);
+    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
 inline IfdEntry OrientationEntry(std::uint16_t value) { return {0x0112, 3, 1, Short(value)}; }
 
 // A Windows bitmap of the given size whose bits are `bits` (often far fewer than it claims).
