@@ -72,3 +72,24 @@ std::vector<ByteChange> ConfineExifToFirstDirectory(std::string_view segment)
         changes.push_back({base + next, std::string(4, '\0')});
     return changes;
 }
+
+std::vector<ByteChange> ConfineWebpExifToFirstDirectory(const ReadFileAt &read)
+{
+    const std::string header = read(0, 12);
+    if (header.size() < 12 || !header.starts_with("RIFF") || header.substr(8) != "WEBP")
+        return {};
+    std::vector<ByteChange> changes;
+    // Each chunk: its four-letter name, its size (little-endian), its data padded to an even size.
+    std::uint64_t at = 12;
+    for (std::string chunk; (chunk = read(at, 8)).size() == 8;) {
+        const std::uint32_t size =
+            boost::endian::load_little_u32(reinterpret_cast<const unsigned char *>(&chunk[4]));
+        if (chunk.starts_with("EXIF"))
+            for (ByteChange &change : ConfineExifToFirstDirectory(read(at + 8, size))) {
+                change.offset += at + 8;
+                changes.push_back(std::move(change));
+            }
+        at += 8 + size + (size & 1);
+    }
+    return changes;
+}

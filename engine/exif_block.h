@@ -2,7 +2,9 @@
 // needs: its first directory, IFD0, which holds the caption and the orientation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,3 +24,11 @@ struct ByteChange {
 // (the library would read past it), the signature is changed and the library ignores the block.
 // Nothing changes in a segment that is no EXIF block.
 std::vector<ByteChange> ConfineExifToFirstDirectory(std::string_view segment);
+
+// Gives up to `size` bytes of a file at `offset`, fewer only at its end.
+using ReadFileAt = std::function<std::string(std::uint64_t offset, std::size_t size)>;
+
+// The changes, at offsets in the file, that keep the library to IFD0 of every "EXIF" chunk of a
+// WebP file (a RIFF container), whose data the library reads as a JPEG's EXIF block. Nothing for a
+// file that is no RIFF WebP container.
+std::vector<ByteChange> ConfineWebpExifToFirstDirectory(const ReadFileAt &read);

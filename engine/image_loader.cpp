@@ -2,6 +2,7 @@
 
 #include "engine/bmp_rewrite.h"
 #include "engine/decode_ahead.h"
+#include "engine/exif_block.h"
 #include "engine/jpeg_markers.h"
 #include "engine/picture_decoder.h"
 #include "engine/picture_library.h"
@@ -362,6 +363,18 @@ bool ReadJpegAsPlanned(PictureFile &file)
     return true;
 }
 
+// From here on `file` reads so that the library decodes no JPEG inside the WebP's EXIF block.
+void ReadWebpAsPlanned(PictureFile &file)
+{
+    const off_t size = file.Size();
+    file.Change(ConfineWebpExifToFirstDirectory([&file, size](std::uint64_t offset, std::size_t wanted) {
+        const auto end = static_cast<std::uint64_t>(std::max<off_t>(size, 0));
+        std::string bytes(offset < end ? std::min<std::uint64_t>(wanted, end - offset) : 0, '\0');
+        file.ReadAt(static_cast<off_t>(offset), bytes.data(), bytes.size());
+        return bytes;
+    }));
+}
+
 // The EXIF orientation when it is stored as a SHORT with a count of at least 1, else 0.
 std::uint16_t ExifOrientation(FIBITMAP *bitmap)
 {
@@ -540,6 +553,8 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
     std::optional<bmp_rewrite::Plan> bmp;
     if (format == FIF_BMP && !(bmp = ReadBmpAsPlanned(file)))
         return nullptr;
+    if (format == FIF_WEBP)
+        ReadWebpAsPlanned(file);
     unsigned storedWidth = 0, storedHeight = 0;
     if (!HeaderWithinLimits(format, file, storedWidth, storedHeight))
         return nullptr;

@@ -24,11 +24,11 @@ FIBITMAP *LoadPreviewFile(const char *path, unsigned boxWidth, unsigned boxHeigh
 // or byte limit refused from their header; bytes past the end of the file read as zeros; more than
 // 8 bits per channel brought down to 8-bit grey, 24 or 32 bits; a 32-bit picture made opaque unless
 // its file declares alpha (or, where the format cannot say, its fourth byte is not 0 everywhere);
-// BMPs the library would read wrongly rewritten or refused (engine/bmp_rewrite); a JPEG read so
-// that the library decodes no thumbnail inside it and no EXIF directory past IFD0 (engine/
-// jpeg_markers); turned upright; what the library said while it decoded the pixels in
-// PictureLibrary::kDamageTag, of which it prints only the first few kilobytes.
-// Unsafe on hostile files: only the decoder process and benchmarks call it.
+// BMPs the library would read wrongly rewritten or refused (engine/bmp_rewrite); a JPEG or WebP
+// read so that the library decodes no thumbnail inside it and no EXIF directory past IFD0
+// (engine/jpeg_markers, engine/exif_block); turned upright; what the library said while it decoded the pixels
+// in PictureLibrary::kDamageTag, of which it prints only the first few kilobytes. Unsafe on hostile files:
+// only the decoder process and benchmarks call it.
 FIBITMAP *LoadImageFileInProcess(const char *path);
 // The same for a preview in a box of boxWidth x boxHeight pixels (LoadPreviewFile).
 FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned boxHeight,

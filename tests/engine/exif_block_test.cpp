@@ -83,4 +83,54 @@ TEST_P(ExifBlock, IsConfinedToItsFirstDirectory)
 INSTANTIATE_TEST_SUITE_P(Segments, ExifBlock, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// --- WebP ---------------------------------------------------------------------------------------
+
+std::string Chunk(const std::string &name, const std::string &data)
+{
+    std::string chunk = name;
+    for (int i = 0; i < 4; ++i)
+        chunk += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
+    return chunk + data + std::string(data.size() % 2, '\0');
+}
+
+std::string Riff(const std::string &chunks) { return "RIFF" + std::string(4, '\x7F') + "WEBP" + chunks; }
+
+const std::string kThumbnailExif = ExifSegment(true, {0x010E}, 40);
+const std::uint64_t kNextAt = 16 + 12; // in kThumbnailExif
+
+struct WebpCase {
+    const char *name;
+    std::string file;
+    std::vector<std::uint64_t> changedAt;
+};
+
+const WebpCase kWebps[] = {
+    {"exif_after_the_image",
+     Riff(Chunk("VP8X", std::string(10, '\0')) + Chunk("VP8L", "abc") + Chunk("EXIF", kThumbnailExif)),
+     {12 + 18 + 12 + 8 + kNextAt}},
+    {"every_exif_chunk",
+     Riff(Chunk("EXIF", kThumbnailExif) + Chunk("EXIF", kThumbnailExif)),
+     {12 + 8 + kNextAt, 12 + 8 + kThumbnailExif.size() + 8 + kNextAt}},
+    {"exif_chunk_cut_off", Riff(Chunk("EXIF", kThumbnailExif)).substr(0, 12 + 8 + 20), {12 + 8}},
+    {"no_exif_chunk", Riff(Chunk("VP8 ", kThumbnailExif)), {}},
+    {"no_webp", "RIFF" + std::string(4, '\x7F') + "WAVE" + Chunk("EXIF", kThumbnailExif), {}},
+};
+
+class WebpExif : public ::testing::TestWithParam<WebpCase> {};
+
+TEST_P(WebpExif, IsConfinedToItsFirstDirectoryInEveryChunk)
+{
+    const std::string &file = GetParam().file;
+    const std::vector<ByteChange> changes =
+        ConfineWebpExifToFirstDirectory([&file](std::uint64_t offset, std::size_t size) {
+            return offset < file.size() ? file.substr(offset, size) : std::string();
+        });
+    ASSERT_EQ(changes.size(), GetParam().changedAt.size());
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        EXPECT_EQ(changes[i].offset, GetParam().changedAt[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WebpExif, ::testing::ValuesIn(kWebps),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1025,8 +1025,8 @@ std::string ExifWithCanonMakerNote(const std::vector<IfdEntry> &entries)
 
 struct InsideCase {
     const char *name;
-    // The quarters JPEG as hostile bytes hold it; `scratch` is a path for the library's writes.
-    std::function<std::string(const std::string &quarters, const std::string &scratch)> make;
+    // The quarters as hostile bytes hold them; `scratch` is a path for the library's writes.
+    std::function<std::string(FIBITMAP *quarters, const std::string &scratch)> make;
     bool caption; // whether it carries the EXIF caption "abc"
 };
 
@@ -1040,22 +1040,26 @@ std::string Repeated(const std::string &piece, int times)
 
 const InsideCase kInsides[] = {
     {"jfxx_thumbnail_of_3000_scans_over_10000x10000",
-     [](const std::string &quarters, const std::string &scratch) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          return WithJfxxThumbnail(quarters, ProgressiveJpeg(3000, 10000, scratch));
      },
      false},
     {"exif_thumbnail_of_3000_scans_over_10000x10000",
-     [](const std::string &quarters, const std::string &scratch) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          return WithExif(quarters, ExifWithThumbnail(ProgressiveJpeg(3000, 10000, scratch)));
      },
      true},
     {"exif_thumbnail_of_99_scans_over_10000x10000",
-     [](const std::string &quarters, const std::string &scratch) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          return WithExif(quarters, ExifWithThumbnail(ProgressiveJpeg(99, 10000, scratch)));
      },
      true},
     {"sixteen_jfxx_thumbnails_of_8000x8000_without_data",
-     [](const std::string &quarters, const std::string &scratch) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          std::string jpeg = quarters;
          for (int i = 0; i < 16; ++i)
              jpeg = WithJfxxThumbnail(jpeg, JpegHeaderWithoutData(8000, scratch));
@@ -1063,7 +1067,8 @@ const InsideCase kInsides[] = {
      },
      false},
     {"fifteen_thumbnails_of_16000_comments",
-     [](const std::string &quarters, const std::string &) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          const std::string thumbnail =
              quarters.substr(0, 2) + Repeated(std::string("\xFF\xFE\0\2", 4), 16000) + quarters.substr(2);
          std::string jpeg = quarters;
@@ -1073,23 +1078,33 @@ const InsideCase kInsides[] = {
      },
      false},
     {"a_megabyte_of_unknown_markers",
-     [](const std::string &quarters, const std::string &) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          return quarters.substr(0, 2) + Repeated("\xFF\x02", 512 * 1024) + quarters.substr(2);
      },
      false},
     {"canon_maker_note_of_a_typeless_entry_of_3492610048_values",
-     [](const std::string &quarters, const std::string &) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          return WithExif(quarters, ExifWithCanonMakerNote({{0x0001, 0, 3492610048U, {}}}));
      },
      true},
     {"sound_canon_maker_note",
-     [](const std::string &quarters, const std::string &) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          return WithExif(quarters, ExifWithCanonMakerNote({{0x0001, 3, 2, Short(1) + Short(2)}}));
      },
      true},
     {"sound_exif_thumbnail",
-     [](const std::string &quarters, const std::string &) {
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         const std::string quarters = JpegBytes(bitmap, scratch);
          return WithExif(quarters, ExifWithThumbnail(quarters));
+     },
+     true},
+    // The library reads a WebP's EXIF chunk as a JPEG's EXIF block.
+    {"webp_exif_thumbnail_of_3000_scans_over_10000x10000",
+     [](FIBITMAP *bitmap, const std::string &scratch) {
+         return WebpWithExif(bitmap, ExifWithThumbnail(ProgressiveJpeg(3000, 10000, scratch)));
      },
      true},
 };
@@ -1100,8 +1115,7 @@ class Inside : public PictureFiles, public ::testing::WithParamInterface<InsideC
 TEST_P(Inside, IsDecidedWithinASecondAndThePictureKeepsItsCaption)
 {
     const Bitmap quarters(MakeQuarters(16, 16));
-    const std::string path =
-        Write("inside.jpg", GetParam().make(JpegBytes(quarters.get(), Path("s.jpg")), Path("t.jpg")));
+    const std::string path = Write("inside", GetParam().make(quarters.get(), Path("s.jpg")));
     ExpectDecidedWithinASecond(path, true);
     const Bitmap loaded(LoadImageFile(path.c_str()));
     ASSERT_TRUE(loaded);

@@ -156,6 +156,32 @@ inline std::string WithJfxxThumbnail(const std::string &jpeg, const std::string 
     return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
 }
 
+// The bitmap as a lossless WebP in the extended form, with an EXIF chunk holding the TIFF block.
+inline std::string WebpWithExif(FIBITMAP *bitmap, const std::string &tiff)
+{
+    FIMEMORY *memory = FreeImage_OpenMemory();
+    FreeImage_SaveToMemory(FIF_WEBP, bitmap, memory, WEBP_LOSSLESS);
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(memory, &data, &size);
+    const std::string simple(reinterpret_cast<const char *>(data), size);
+    FreeImage_CloseMemory(memory);
+    const auto little = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i, value >>= 8)
+            out += static_cast<char>(value & 0xFF);
+        return out;
+    };
+    std::string exif = std::string("Exif\0\0", 6) + tiff;
+    const std::string pad(exif.size() % 2, '\0');
+    const std::string body = "WEBPVP8X" + little(10, 4) + little(0x08, 4) // the EXIF flag
+                             + little(FreeImage_GetWidth(bitmap) - 1, 3)
+                             + little(FreeImage_GetHeight(bitmap) - 1, 3)
+                             + simple.substr(12) // the image chunk
+                             + "EXIF" + little(static_cast<std::uint32_t>(exif.size()), 4) + exif + pad;
+    return "RIFF" + little(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
 inline IfdEntry OrientationEntry(std::uint16_t value) { return {0x0112, 3, 1, Short(value)}; }
 
 // A Windows bitmap of the given size whose bits are `bits` (often far fewer than it claims).
