@@ -566,10 +566,19 @@ void TfrmMain::tvPicFolderClick()
         impl->folderChanged = true;
         return;
     }
+    const QModelIndex selected = tvPicFolder->GetFirstSelected();
     TNamespace item;
-    if (!tvPicFolder->ValidateNamespace(tvPicFolder->GetFirstSelected(), item) || item.Folder()
-        || item.Directory())
+    if (!tvPicFolder->ValidateNamespace(selected, item))
         return;
+    if (item.Folder() || item.Directory()) {
+        // A click on the folder shown is a choice of it, also when it was selected already (the
+        // project's own folder could not be shown): no change of selection says so then.
+        if (tvPicFolder->GetClickedNode() == selected) {
+            treeFolderCounts = true;
+            impl->folderChanged = true;
+        }
+        return;
+    }
     // A click on the picture already selected previews it afresh.
     PreviewTreeSelection();
     impl->folderChanged = true;

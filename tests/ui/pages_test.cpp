@@ -1085,6 +1085,44 @@ TEST_F(SavedTrip, PicturesOfAFolderThatIsGoneStayUntilTheUserChoosesAnother)
     }
 }
 
+// After a project whose folder is gone was loaded, a click on the folder the tree still shows
+// chooses it, as a click on any other folder would; a click beside the nodes chooses nothing.
+TEST_F(SavedTrip, AClickOnTheFolderTheTreeShowsChoosesIt)
+{
+    MakePicture("Pictures/p.jpg");
+    ASSERT_TRUE(QDir(home.path()).rename("trip", "trip-unmounted"));
+    const struct {
+        const char *name;
+        std::function<QPoint(TfrmMain &)> where;
+        std::vector<std::string> listed;
+        std::string folder;
+    } rows[] = {
+        {"on the folder shown",
+         [](TfrmMain &w) { return w.tvPicFolder->visualRect(w.tvPicFolder->GetFirstSelected()).center(); },
+         {"p.jpg"},
+         Path("Pictures/")},
+        {"below the last node",
+         [](TfrmMain &w) { return QPoint(4, w.tvPicFolder->viewport()->height() - 4); },
+         {"b.jpg", "a.jpg"},
+         Path("trip/")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = LoadTrip();
+        TNamespace shown;
+        ASSERT_TRUE(window.tvPicFolder->ValidateNamespace(window.tvPicFolder->GetFirstSelected(), shown));
+        ASSERT_EQ(shown.NameParseAddress(), QPath("Pictures"));
+        QCoreApplication::processEvents();
+        const QPoint point = row.where(window);
+        ASSERT_EQ(window.tvPicFolder->indexAt(point).isValid(), row.folder == Path("Pictures/"));
+        QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, point);
+        Click(window.pg1NextBtn);
+        EXPECT_EQ(Listed(), row.listed);
+        EXPECT_EQ(Project().GetInputFolder(true), row.folder);
+        Project().SetModified(false); // the window closes without a question
+    }
+}
+
 // When the pictures give way to another folder's, page 4 proposes an output folder for that
 // folder, as for a new project; a look elsewhere and back keeps the project's own folder.
 TEST_F(SavedTrip, AnotherPictureFolderGetsItsOwnOutputProposal)
