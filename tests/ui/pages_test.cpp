@@ -685,6 +685,75 @@ TEST_F(Pages, MenuOpeningIsNoLeavingOfTheTitleBox)
     EXPECT_EQ(Project().GetTitle(), "Summer");
 }
 
+// A menu opened from a page-3 box and closed again, by key or by mouse, is no leaving of the box;
+// a move of the focus to another control is, also when the menu bar had the keys meanwhile.
+TEST_F(Pages, AMenuOpenedAndClosedIsNoLeavingOfTheBox)
+{
+    // Alt+F opens the menu; Escape closes it and leaves the keys with the menu bar. The menu's
+    // window is activated while it is open, as on a desktop.
+    const auto openByKey = [](TfrmMain &w) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), w.File1);
+        QTest::keyClick(w.File1, Qt::Key_Escape);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), w.MainMenu1);
+    };
+    const struct {
+        const char *name;
+        std::function<void(TfrmMain &)> act;
+        bool left;
+    } ways[] = {
+        {"menu by key, closed by key",
+         [openByKey](TfrmMain &w) {
+             openByKey(w);
+             QTest::keyClick(w.MainMenu1, Qt::Key_Escape); // the menu bar gives the keys back
+         },
+         false},
+        {"menu by mouse, closed by a click on its title",
+         [](TfrmMain &w) {
+             const QPoint title = w.MainMenu1->actionGeometry(w.File1->menuAction()).center();
+             QTest::mouseClick(w.MainMenu1, Qt::LeftButton, {}, title);
+             QCoreApplication::processEvents();
+             ASSERT_EQ(QApplication::activePopupWidget(), w.File1);
+             QTest::mouseClick(w.File1, Qt::LeftButton, {},
+                               w.File1->mapFromGlobal(w.MainMenu1->mapToGlobal(title)));
+             ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+         },
+         false},
+        {"a letter typed and Tab",
+         [](TfrmMain &) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         },
+         true},
+        {"menu by key, then a click on a button",
+         [openByKey](TfrmMain &w) {
+             openByKey(w);
+             Click(w.pg2PrevBtn);
+         },
+         true},
+    };
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (QWidget *box :
+         std::initializer_list<QWidget *>{window.titleBox, window.headingBox, window.descBox}) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(box->objectName().toStdString() + ": " + way.name);
+            window.pgController->setCurrentIndex(2);
+            box->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            Project().SetModified(false);
+            way.act(window);
+            EXPECT_EQ(Project().IsModified(), way.left);
+            if (!way.left)
+                EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+    Project().SetModified(false); // the window closes without a question
+}
+
 } // namespace
 } // namespace mainwindow_test
 
