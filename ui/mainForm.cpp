@@ -35,6 +35,7 @@
 #include "engine/picture_record.h"
 #include "engine/project_data.h"
 #include "engine/string_utils.h"
+#include "platform/widgets/alt_key_filter.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/click_stamp.h"
 #include "platform/widgets/desktop_opener.h"
@@ -174,6 +175,8 @@ TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
       preview(std::make_unique<PicturePreview>(PictureDecoder::DefaultDecoderPath()))
 {
     setupUi(this);
+    // In this window and the dialogs it opens, Alt with a letter types into no box.
+    qApp->installEventFilter(new AltKeyFilter(this));
     if (const QScreen *display = screen())
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), display->availableGeometry()));
