@@ -1,5 +1,6 @@
 #include "ui/mainForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include "engine/picture_record.h"
 #include "engine/project_data.h"
 #include "engine/string_utils.h"
+#include "platform/widgets/alt_key_filter.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/click_stamp.h"
 #include "platform/widgets/desktop_opener.h"
@@ -173,6 +175,8 @@ TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
       preview(std::make_unique<PicturePreview>(PictureDecoder::DefaultDecoderPath()))
 {
     setupUi(this);
+    // In this window and the dialogs it opens, Alt with a letter types into no box.
+    qApp->installEventFilter(new AltKeyFilter(this));
     if (const QScreen *display = screen())
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), display->availableGeometry()));
@@ -279,6 +283,7 @@ void TfrmMain::ConnectHandlers()
 
     for (QWidget *box : std::initializer_list<QWidget *>{titleBox, headingBox, descBox, OutputFolderBox})
         box->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusChanged(now); });
     for (QComboBox *sizes : {stdThumbSizes, stdFullSizes})
         connect(sizes, &QComboBox::activated, this, [this, sizes] { stdSizesChange(sizes); });
     for (TRxSpinEdit *spin : {maxThumbWidth, thumbQuality, maxFullWidth, fullQuality})
@@ -342,6 +347,7 @@ bool TfrmMain::IsEditBox(const QObject *control) const
 
 void TfrmMain::MoveFocusQuietly(QWidget *to)
 {
+    boxInMenu = nullptr;
     QWidget *box = focusWidget();
     const bool quiet = IsEditBox(box);
     if (quiet)
@@ -566,10 +572,19 @@ void TfrmMain::tvPicFolderClick()
         impl->folderChanged = true;
         return;
     }
+    const QModelIndex selected = tvPicFolder->GetFirstSelected();
     TNamespace item;
-    if (!tvPicFolder->ValidateNamespace(tvPicFolder->GetFirstSelected(), item) || item.Folder()
-        || item.Directory())
+    if (!tvPicFolder->ValidateNamespace(selected, item))
         return;
+    if (item.Folder() || item.Directory()) {
+        // A click on the folder shown is a choice of it, also when it was selected already (the
+        // project's own folder could not be shown): no change of selection says so then.
+        if (tvPicFolder->GetClickedNode() == selected) {
+            treeFolderCounts = true;
+            impl->folderChanged = true;
+        }
+        return;
+    }
     // A click on the picture already selected previews it afresh.
     PreviewTreeSelection();
     impl->folderChanged = true;
@@ -851,7 +866,7 @@ void TfrmMain::TakeOverFocusedEdit()
     // A text box whose text the project holds already has nothing to take over: it would only
     // mark the project modified, and New right after a Save would ask to save again.
     const ProjectData &project = impl->project;
-    QWidget *box = focusWidget();
+    QWidget *box = boxInMenu != nullptr ? boxInMenu : focusWidget();
     if ((box == titleBox && S(titleBox->text()) == project.GetTitle())
         || (box == headingBox && S(headingBox->text()) == project.GetHeading())
         || (box == descBox && S(descBox->toPlainText()) == project.GetDescription()))
@@ -861,13 +876,31 @@ void TfrmMain::TakeOverFocusedEdit()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched == boxInMenu)
+        boxInMenu = nullptr;
     if (event->type() == QEvent::FocusOut) {
-        // A menu opening or another window taking over is no leaving of the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::MenuBarFocusReason: // Alt+F: the menu bar takes the keys, and gives them back
+        case Qt::PopupFocusReason:   // a menu opened by the mouse, or a context menu
+            boxInMenu = static_cast<QWidget *>(watched);
+            break;
+        case Qt::ActiveWindowFocusReason: // another window taking over is no leaving either
+            break;
+        default:
+            boxInMenu = nullptr;
             BoxExit(watched);
+            break;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::FocusChanged(QWidget *now)
+{
+    // The menu closed and the focus went on elsewhere in the window: the box is left now.
+    if (boxInMenu != nullptr && now != nullptr && now != boxInMenu && now != menuBar()
+        && now->window() == this)
+        BoxExit(std::exchange(boxInMenu, nullptr));
 }
 
 // ---- Page 4: the output ----

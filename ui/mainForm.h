@@ -153,6 +153,8 @@ private:
     bool IsEditBox(const QObject *control) const;
     // Runs the exit handler of a text or folder box (nothing for any other control).
     void BoxExit(QObject *box);
+    // A box that gave the focus to a menu is left when the focus goes on to another control.
+    void FocusChanged(QWidget *now);
     // A menu entry, its key or a button pressed by key leaves the focus in the box: the box's
     // edit (a text the project does not hold yet, or the folder box) is taken over as leaving it
     // would, before the project is saved, replaced or run.
@@ -192,6 +194,7 @@ private:
     bool closeWaiting = false;     // a close waits for the run's pictures in flight
     bool exitWaiting = false;      // ... and Exit asked for it
     ClickStamp *goClick = nullptr; // when the mouse clicks on Go were made
+    QWidget *boxInMenu = nullptr;  // the box whose focus a menu holds: not left yet
     std::string unreadableProject; // a project file of the command line that could not be read
 };
 

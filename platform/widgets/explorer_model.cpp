@@ -29,18 +29,6 @@ struct ExplorerModel::Node {
 
 namespace {
 
-// Folders first, then by type, then by name, case aside; exact name last for a stable order.
-template <typename NodeT> bool ListedBefore(const NodeT &a, const NodeT &b)
-{
-    if (a.item.Folder() != b.item.Folder())
-        return a.item.Folder();
-    if (const int byType = a.type.compare(b.type, Qt::CaseInsensitive); byType != 0)
-        return byType < 0;
-    if (const int byName = a.name.compare(b.name, Qt::CaseInsensitive); byName != 0)
-        return byName < 0;
-    return a.name < b.name;
-}
-
 QString PermissionText(const QFileInfo &info)
 {
     static const std::pair<QFileDevice::Permission, char> bits[] = {
@@ -64,6 +52,10 @@ QString DateText(const QDateTime &when)
 
 ExplorerModel::ExplorerModel(QObject *parent) : QAbstractItemModel(parent)
 {
+    // Names in the user's order, as a file manager lists them: "Été" beside "Eagle", "b" beside
+    // "B", "Trip 2" before "Trip 10".
+    names.setCaseSensitivity(Qt::CaseInsensitive);
+    names.setNumericMode(true);
     connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &ExplorerModel::FolderChanged);
     // A burst of changes (a run writing into a listed folder) costs one listing.
     refreshTimer.setSingleShot(true);
@@ -302,9 +294,10 @@ void ExplorerModel::List(Node *node)
     }
     if (admitted.empty())
         return;
-    std::sort(
-        admitted.begin(), admitted.end(),
-        [](const std::unique_ptr<Node> &a, const std::unique_ptr<Node> &b) { return ListedBefore(*a, *b); });
+    std::sort(admitted.begin(), admitted.end(),
+              [this](const std::unique_ptr<Node> &a, const std::unique_ptr<Node> &b) {
+                  return ListedBefore(*a, *b);
+              });
     beginInsertRows(IndexOf(node), 0, static_cast<int>(admitted.size()) - 1);
     node->children = std::move(admitted);
     endInsertRows();
@@ -342,12 +335,23 @@ ExplorerModel::Node *ExplorerModel::Walk(Node *start, const QString &relative)
     return node;
 }
 
+bool ExplorerModel::ListedBefore(const Node &a, const Node &b) const
+{
+    if (a.item.Folder() != b.item.Folder())
+        return a.item.Folder();
+    if (const int byType = a.type.compare(b.type, Qt::CaseInsensitive); byType != 0)
+        return byType < 0;
+    if (const int byName = names.compare(a.name, b.name); byName != 0)
+        return byName < 0;
+    return a.name < b.name;
+}
+
 int ExplorerModel::InsertionRow(const Node *parent, const Node &node) const
 {
     const auto &siblings = parent->children;
-    const auto at =
-        std::lower_bound(siblings.begin(), siblings.end(), node,
-                         [](const std::unique_ptr<Node> &a, const Node &b) { return ListedBefore(*a, b); });
+    const auto at = std::lower_bound(
+        siblings.begin(), siblings.end(), node,
+        [this](const std::unique_ptr<Node> &a, const Node &b) { return ListedBefore(*a, b); });
     return static_cast<int>(at - siblings.begin());
 }
 

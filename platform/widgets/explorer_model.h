@@ -1,14 +1,16 @@
 // Item model of the explorer tree. A virtual top node holds the home folder and "/"; a folder's
 // children are listed synchronously the first time they are needed, each admitted by the
-// enumeration filter, folders first, then files by type and name. Hidden entries are not
-// listed, but FindPath adds any entry that exists on its way (hidden or created since).
-// Listed folders are watched: entries that appear are added (through the filter), entries
-// that vanish are removed unless the removal guard keeps them.
+// enumeration filter, folders first, then files by type; names in the order of the locale the
+// model was made under (QLocale(): the system's). Hidden entries are not listed, but FindPath
+// adds any entry that exists on its way (hidden or created since). Listed folders are watched:
+// entries that appear are added (through the filter), entries that vanish are removed unless
+// the removal guard keeps them.
 #pragma once
 
 #include "platform/widgets/shell_namespace.h"
 
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QFileIconProvider>
 #include <QFileSystemWatcher>
 #include <QMimeDatabase>
@@ -70,6 +72,8 @@ private:
     void List(Node *node);
     Node *Child(Node *node, const QString &name);
     Node *Walk(Node *start, const QString &relative);
+    // Folders first, then by type, then by name; the exact name last for a stable order.
+    bool ListedBefore(const Node &a, const Node &b) const;
     int InsertionRow(const Node *parent, const Node &node) const;
     void Insert(Node *parent, std::unique_ptr<Node> child);
     QFileInfoList Entries(const Node *node) const;
@@ -86,6 +90,7 @@ private:
     QFileSystemWatcher watcher;
     QSet<QString> changedFolders;
     QTimer refreshTimer;
+    QCollator names;
     QFileIconProvider icons;
     QMimeDatabase mimeTypes;
 };

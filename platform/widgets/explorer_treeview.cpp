@@ -92,6 +92,8 @@ QModelIndex TVirtualExplorerTreeview::GetFirstSelected() const
     return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
+QModelIndex TVirtualExplorerTreeview::GetClickedNode() const { return lastClicked; }
+
 bool TVirtualExplorerTreeview::ValidateNamespace(const QModelIndex &node, TNamespace &item) const
 {
     const TNamespace *found = explorer->Item(node);
@@ -106,6 +108,8 @@ ExplorerModel *TVirtualExplorerTreeview::Model() const { return explorer; }
 void TVirtualExplorerTreeview::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit OnClick();
+    if (event->button() != Qt::LeftButton)
+        return;
+    lastClicked = indexAt(event->position().toPoint()).siblingAtColumn(0);
+    emit OnClick();
 }

@@ -41,6 +41,8 @@ public:
     QStringList GetSelectedFiles() const;
     // The first selected node, or an invalid index for none.
     QModelIndex GetFirstSelected() const;
+    // The node the last click was released on, or an invalid index when it hit none.
+    QModelIndex GetClickedNode() const;
     // The item of a node; false when the node is none or has no item.
     bool ValidateNamespace(const QModelIndex &node, TNamespace &item) const;
 
@@ -58,4 +60,5 @@ protected:
 private:
     ExplorerModel *explorer;
     QPersistentModelIndex lastSelected;
+    QPersistentModelIndex lastClicked;
 };

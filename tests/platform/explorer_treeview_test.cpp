@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include "tests/support/qt_print.h"
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -262,3 +266,73 @@ TEST_F(ExplorerTree, ListedFoldersFollowTheDiskButKeepTheSelection)
     EXPECT_EQ(SelectedPath(), pictures + "/x.jpg"); // vanished, but selected
     EXPECT_EQ(changes.count(), 0);
 }
+
+namespace {
+
+struct FolderOrderRow {
+    const char *name;
+    const char *locale;
+    QStringList listed; // made before the folder is listed
+    QString madeLater;  // made after, and reached through FindPath
+    QStringList expected;
+};
+
+void PrintTo(const FolderOrderRow &row, std::ostream *out) { *out << row.name; }
+
+// Folder names are listed as a file manager lists them in the user's locale.
+class FolderOrder : public ::testing::TestWithParam<FolderOrderRow> {
+protected:
+    void TearDown() override { QLocale::setDefault(before); }
+
+    QLocale before;
+    QTemporaryDir folder;
+};
+
+TEST_P(FolderOrder, FollowsTheLocale)
+{
+    const FolderOrderRow &row = GetParam();
+    ASSERT_TRUE(folder.isValid());
+    QLocale::setDefault(QLocale(row.locale));
+    for (const QString &name : row.listed)
+        ASSERT_TRUE(QDir(folder.path()).mkdir(name)) << name.toStdString();
+    ExplorerModel model;
+    model.SetPopulated(true);
+    const QPersistentModelIndex node = model.FindPath(folder.path());
+    ASSERT_TRUE(node.isValid());
+    model.EnsureListed(node);
+    if (!row.madeLater.isEmpty()) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(row.madeLater));
+        ASSERT_TRUE(model.FindPath(folder.filePath(row.madeLater)).isValid());
+    }
+    QStringList names;
+    for (int i = 0; i < model.rowCount(node); ++i)
+        names << model.index(i, 0, node).data().toString();
+    EXPECT_EQ(names, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FolderOrder,
+                         ::testing::Values(FolderOrderRow{"AccentsBesideTheirBaseLetters_en_US",
+                                                          "en_US",
+                                                          {"Other", "Été 2026", "Eagle"},
+                                                          "",
+                                                          {"Eagle", "Été 2026", "Other"}},
+                                           FolderOrderRow{"CaseFoldedAndUmlautsAsTheirVowel_de_DE",
+                                                          "de_DE",
+                                                          {"Zürich", "zebra", "Ähre", "apfel"},
+                                                          "Berg",
+                                                          {"Ähre", "apfel", "Berg", "zebra", "Zürich"}},
+                                           FolderOrderRow{"UmlautAfterZ_sv_SE",
+                                                          "sv_SE",
+                                                          {"Öland", "Zeta", "Oslo"},
+                                                          "",
+                                                          {"Oslo", "Zeta", "Öland"}},
+                                           FolderOrderRow{"DigitsByTheirValue_en_US",
+                                                          "en_US",
+                                                          {"Trip 10", "Trip 1"},
+                                                          "Trip 2",
+                                                          {"Trip 1", "Trip 2", "Trip 10"}}),
+                         [](const ::testing::TestParamInfo<FolderOrderRow> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

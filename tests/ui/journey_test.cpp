@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStyleHints>
 #include <QTextStream>
@@ -124,6 +125,67 @@ TEST_F(Journey, FromAFolderToAnAlbumOnDisk)
 
     Click(window.ViewBtn);
     EXPECT_EQ(opened, QStringList({album + "/index.html"}));
+}
+
+// A key held with Alt types nothing into an edit box: Alt+G is Go's key before the run, and
+// after it (Go! has no key then) it types no "g" into the output folder. AltGr, which X11
+// reports as the group switch, and Ctrl+Alt still type what the layout gives.
+TEST_F(Journey, AKeyHeldWithAltTypesNothingIntoAnEditBox)
+{
+    TfrmMain &window = StartOnOutputPage(1);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OutputFolderBox->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(window.GoBtn->text(), "&Go!");
+    QTest::keyClick(window.OutputFolderBox, Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Page() == 4 && !this->window->Impl().running; }, 20000));
+    EXPECT_EQ(window.OutputFolderBox->text(), QPath("album")) << "Go's key";
+    EXPECT_TRUE(QFile::exists(QPath("album/index.html")));
+    window.pgController->setCurrentIndex(3);
+    ASSERT_EQ(window.GoBtn->text(), "Go!");
+
+    const struct {
+        const char *name;
+        Qt::Key key;
+        const char *text;
+        Qt::KeyboardModifiers held;
+        const char *typed;
+    } keys[] = {
+        {"Alt+G after the run", Qt::Key_G, "g", Qt::AltModifier, ""},
+        {"Alt+K, no key of the page", Qt::Key_K, "k", Qt::AltModifier, ""},
+        {"Alt+Shift+K", Qt::Key_K, "K", Qt::AltModifier | Qt::ShiftModifier, ""},
+        {"Alt+1", Qt::Key_1, "1", Qt::AltModifier, ""},
+        {"AltGr+Q of a German layout", Qt::Key_At, "@", Qt::GroupSwitchModifier, "@"},
+        // X11 gives the euro sign's code point as its key.
+        {"AltGr+E of a German layout", Qt::Key(0x20ac), "\u20ac", Qt::GroupSwitchModifier, "\u20ac"},
+        {"Ctrl+Alt+7 of a layout that types with it", Qt::Key_BraceLeft, "{",
+         Qt::ControlModifier | Qt::AltModifier, "{"},
+        {"a plain letter", Qt::Key_X, "x", Qt::NoModifier, "x"},
+    };
+    const struct {
+        QWidget *box;
+        int page;
+    } boxes[] = {{window.OutputFolderBox, 3},
+                 {window.titleBox, 2},
+                 {window.descBox, 2},
+                 {window.meDescription, 1}};
+    for (const auto &[box, page] : boxes) {
+        window.pgController->setCurrentIndex(page);
+        if (box == window.meDescription)
+            ClickItem(0);
+        for (const auto &key : keys) {
+            SCOPED_TRACE(box->objectName().toStdString() + ": " + key.name);
+            box->setFocus(Qt::OtherFocusReason);
+            Retype(box, "holiday");
+            QTest::sendKeyEvent(QTest::Click, box, key.key, QString::fromUtf8(key.text), key.held);
+            const QString text = box == window.OutputFolderBox || box == window.titleBox
+                                     ? static_cast<QLineEdit *>(box)->text()
+                                     : static_cast<QPlainTextEdit *>(box)->toPlainText();
+            EXPECT_EQ(text, "holiday" + QString::fromUtf8(key.typed));
+            EXPECT_EQ(Page(), page);
+        }
+    }
+    Project().SetModified(false); // the window closes without a question
 }
 
 } // namespace

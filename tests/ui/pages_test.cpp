@@ -685,6 +685,75 @@ TEST_F(Pages, MenuOpeningIsNoLeavingOfTheTitleBox)
     EXPECT_EQ(Project().GetTitle(), "Summer");
 }
 
+// A menu opened from a page-3 box and closed again, by key or by mouse, is no leaving of the box;
+// a move of the focus to another control is, also when the menu bar had the keys meanwhile.
+TEST_F(Pages, AMenuOpenedAndClosedIsNoLeavingOfTheBox)
+{
+    // Alt+F opens the menu; Escape closes it and leaves the keys with the menu bar. The menu's
+    // window is activated while it is open, as on a desktop.
+    const auto openByKey = [](TfrmMain &w) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), w.File1);
+        QTest::keyClick(w.File1, Qt::Key_Escape);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), w.MainMenu1);
+    };
+    const struct {
+        const char *name;
+        std::function<void(TfrmMain &)> act;
+        bool left;
+    } ways[] = {
+        {"menu by key, closed by key",
+         [openByKey](TfrmMain &w) {
+             openByKey(w);
+             QTest::keyClick(w.MainMenu1, Qt::Key_Escape); // the menu bar gives the keys back
+         },
+         false},
+        {"menu by mouse, closed by a click on its title",
+         [](TfrmMain &w) {
+             const QPoint title = w.MainMenu1->actionGeometry(w.File1->menuAction()).center();
+             QTest::mouseClick(w.MainMenu1, Qt::LeftButton, {}, title);
+             QCoreApplication::processEvents();
+             ASSERT_EQ(QApplication::activePopupWidget(), w.File1);
+             QTest::mouseClick(w.File1, Qt::LeftButton, {},
+                               w.File1->mapFromGlobal(w.MainMenu1->mapToGlobal(title)));
+             ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+         },
+         false},
+        {"a letter typed and Tab",
+         [](TfrmMain &) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         },
+         true},
+        {"menu by key, then a click on a button",
+         [openByKey](TfrmMain &w) {
+             openByKey(w);
+             Click(w.pg2PrevBtn);
+         },
+         true},
+    };
+    TfrmMain &window = Start({QPath("Pictures")});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (QWidget *box :
+         std::initializer_list<QWidget *>{window.titleBox, window.headingBox, window.descBox}) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(box->objectName().toStdString() + ": " + way.name);
+            window.pgController->setCurrentIndex(2);
+            box->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            Project().SetModified(false);
+            way.act(window);
+            EXPECT_EQ(Project().IsModified(), way.left);
+            if (!way.left)
+                EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+    Project().SetModified(false); // the window closes without a question
+}
+
 } // namespace
 } // namespace mainwindow_test
 
@@ -1082,6 +1151,44 @@ TEST_F(SavedTrip, PicturesOfAFolderThatIsGoneStayUntilTheUserChoosesAnother)
         EXPECT_FALSE(Project().IsModified());
         EXPECT_EQ(window.PicFolderBox->findText(QPath("Pictures")), -1)
             << "no history of a folder not chosen";
+    }
+}
+
+// After a project whose folder is gone was loaded, a click on the folder the tree still shows
+// chooses it, as a click on any other folder would; a click beside the nodes chooses nothing.
+TEST_F(SavedTrip, AClickOnTheFolderTheTreeShowsChoosesIt)
+{
+    MakePicture("Pictures/p.jpg");
+    ASSERT_TRUE(QDir(home.path()).rename("trip", "trip-unmounted"));
+    const struct {
+        const char *name;
+        std::function<QPoint(TfrmMain &)> where;
+        std::vector<std::string> listed;
+        std::string folder;
+    } rows[] = {
+        {"on the folder shown",
+         [](TfrmMain &w) { return w.tvPicFolder->visualRect(w.tvPicFolder->GetFirstSelected()).center(); },
+         {"p.jpg"},
+         Path("Pictures/")},
+        {"below the last node",
+         [](TfrmMain &w) { return QPoint(4, w.tvPicFolder->viewport()->height() - 4); },
+         {"b.jpg", "a.jpg"},
+         Path("trip/")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain &window = LoadTrip();
+        TNamespace shown;
+        ASSERT_TRUE(window.tvPicFolder->ValidateNamespace(window.tvPicFolder->GetFirstSelected(), shown));
+        ASSERT_EQ(shown.NameParseAddress(), QPath("Pictures"));
+        QCoreApplication::processEvents();
+        const QPoint point = row.where(window);
+        ASSERT_EQ(window.tvPicFolder->indexAt(point).isValid(), row.folder == Path("Pictures/"));
+        QTest::mouseClick(window.tvPicFolder->viewport(), Qt::LeftButton, {}, point);
+        Click(window.pg1NextBtn);
+        EXPECT_EQ(Listed(), row.listed);
+        EXPECT_EQ(Project().GetInputFolder(true), row.folder);
+        Project().SetModified(false); // the window closes without a question
     }
 }
 
