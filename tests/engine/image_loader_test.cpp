@@ -332,6 +332,7 @@ std::string Rows(int rows, int rowBytes, std::uint8_t step = 29)
 }
 
 const std::array<std::uint32_t, 4> kArgbMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const std::array<std::uint32_t, 4> kXrgbMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 
 struct NewerBmpCase {
     const char *name;
@@ -415,13 +416,17 @@ std::vector<NewerBmpRow> NewerBmpRows()
 {
     std::vector<NewerBmpRow> rows;
     for (const NewerBmpCase &bmp : kNewerBmps)
-        for (const std::uint32_t headerBytes : {108U, 124U})
+        for (const std::uint32_t headerBytes : {52U, 56U, 108U, 124U})
             rows.push_back({bmp, headerBytes});
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, NewerBmpHeader, ::testing::ValuesIn(NewerBmpRows()), [](const auto &info) {
-    return std::string(info.param.bmp.name) + (info.param.headerBytes == 108 ? "_v4" : "_v5");
+    const std::uint32_t headerBytes = info.param.headerBytes;
+    return std::string(info.param.bmp.name)
+           + (headerBytes == 108   ? "_v4"
+              : headerBytes == 124 ? "_v5"
+                                   : "_" + std::to_string(headerBytes) + "_byte_header");
 });
 
 // A V5 BMP of 3 x 2 pixels of 8 bits with its offsets or its end changed.
@@ -484,6 +489,36 @@ struct BmpPixelsCase {
 const std::string kMagickRle = std::string("\x02\x01\0\0\x01\x00\x01\x02\0\0\0\x01", 12);
 const std::string kThreeColours = std::string("\xFF\0\0\0\0\0\xFF\0\0\xFF\0\0", 12);
 
+// 32 x 6 in RLE8 of one-pixel runs in the even columns with a move of one pixel (0 2 1 0) between
+// them: 94 bytes a row, more than two a pixel. The odd columns, moved over, keep colour 0 (the
+// bitmap starts cleared). With `endOfLine` the last row too ends in end of line before the end of
+// the bitmap.
+BmpPixelsCase OnePixelRunsBetweenMoves(const char *name, bool endOfLine)
+{
+    const auto colour = [](int index) {
+        return RGBQUAD{static_cast<BYTE>(index), static_cast<BYTE>(255 - index), static_cast<BYTE>(index * 3),
+                       0};
+    };
+    std::string palette, codes;
+    for (int i = 0; i < 256; ++i)
+        palette += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 3), '\0'};
+    std::vector<RGBQUAD> pixels;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 32; x += 2) {
+            const int index = 1 + x / 2 + 16 * y;
+            codes += {'\x01', static_cast<char>(index)};
+            if (x < 30)
+                codes += std::string("\0\x02\x01\0", 4);
+            pixels.push_back(colour(index));
+            pixels.push_back(colour(0));
+        }
+        if (y < 5 || endOfLine)
+            codes += std::string(2, '\0');
+    }
+    codes += std::string("\0\x01", 2);
+    return {name, BmpFile({32, 6, 8, 1, {}, palette, codes}, 40), pixels};
+}
+
 const BmpPixelsCase kBmpPixels[] = {
     // 0x8F3C: alpha 8, red F, green 3, blue C; each 4-bit level is 17 steps of 8 bits.
     {"v5_argb4444",
@@ -521,6 +556,8 @@ const BmpPixelsCase kBmpPixels[] = {
     {"magick_rle8_v5",
      BmpFile({2, 2, 8, 1, {}, kThreeColours, kMagickRle}, 124),
      {{0, 0, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}}},
+    OnePixelRunsBetweenMoves("rle8_one_pixel_runs_between_moves", false),
+    OnePixelRunsBetweenMoves("rle8_one_pixel_runs_between_moves_end_of_line_last", true),
 };
 
 class BmpPixels : public PictureFiles, public ::testing::WithParamInterface<BmpPixelsCase> {};
@@ -678,6 +715,19 @@ struct AlphaCase {
 constexpr RGBQUAD kHalf{30, 20, 10, 127};
 constexpr RGBQUAD kPadded{30, 20, 10, 0};
 
+// 2 x 2 pixels of 5-6-5 bits: red 31 of 31, green 42 of 63, blue 0 are 255, 170, 0.
+BmpPicture Rgb565Orange()
+{
+    return {2, 2, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, {}, LittleFields(2, {0xFD40, 0xFD40, 0xFD40, 0xFD40})};
+}
+
+// 2 x 2 pixels of 32 bits, red 10, green 20, blue 30 and `top` in the top byte, with these masks.
+BmpPicture Bgrx32(std::array<std::uint32_t, 4> masks, std::uint32_t top)
+{
+    const std::uint32_t pixel = top << 24 | 0x0A141E;
+    return {2, 2, 32, 3, masks, {}, LittleFields(4, {pixel, pixel, pixel, pixel})};
+}
+
 const AlphaCase kAlpha[] = {
     {"tga_without_alpha_bits.tga", Tga(0, kHalf), 10, 20, 30},
     {"tga_with_8_alpha_bits.tga", Tga(8, kHalf), 133, 138, 143},
@@ -690,6 +740,13 @@ const AlphaCase kAlpha[] = {
     {"bmp_32_bits_zeros.bmp",
      BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x0A141E, 0x0A141E, 0x0A141E, 0x0A141E})}, 40), 10, 20,
      30},
+    {"bmp_56_byte_header_rgb565.bmp", BmpFile(Rgb565Orange(), 56), 255, 170, 0},
+    {"bmp_52_byte_header_rgb565.bmp", BmpFile(Rgb565Orange(), 52), 255, 170, 0},
+    {"bmp_56_byte_header_argb_alpha_mask.bmp", BmpFile(Bgrx32(kArgbMasks, 0x7F), 56), 133, 138, 143},
+    {"bmp_56_byte_header_no_alpha_mask.bmp", BmpFile(Bgrx32(kXrgbMasks, 0x7F), 56), 10, 20, 30},
+    // The 52-byte header has no alpha mask: as with the 40-byte one, a fourth byte not 0 is alpha.
+    {"bmp_52_byte_header_fourth_byte_zeros.bmp", BmpFile(Bgrx32(kXrgbMasks, 0), 52), 10, 20, 30},
+    {"bmp_52_byte_header_fourth_byte.bmp", BmpFile(Bgrx32(kXrgbMasks, 0x7F), 52), 133, 138, 143},
     {"bmp_32_bits_with_a_fourth_byte.bmp",
      BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x7F0A141E, 0x7F0A141E, 0x7F0A141E, 0x7F0A141E})}, 40),
      133, 138, 143},
