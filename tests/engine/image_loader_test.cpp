@@ -711,7 +711,8 @@ struct AlphaCase {
 };
 
 // Every pixel is red 10, green 20, blue 30 with 127 in its fourth byte; as alpha, on white that is
-// (c * 127 + 255 * 128) / 255 rounded: 133, 138, 143.
+// (c * 127 + 255 * 128) / 255 rounded: 133, 138, 143. As premultiplied colour (associated alpha)
+// it is c + 255 - 127: 138, 148, 158.
 constexpr RGBQUAD kHalf{30, 20, 10, 127};
 constexpr RGBQUAD kPadded{30, 20, 10, 0};
 
@@ -734,6 +735,12 @@ const AlphaCase kAlpha[] = {
     {"tiff_extra_sample_unspecified.tif", RgbaTiff(true, 0, kHalf), 10, 20, 30},
     {"tiff_extra_sample_unspecified_little_endian.tif", RgbaTiff(false, 0, kHalf), 10, 20, 30},
     {"tiff_extra_sample_unassociated_alpha.tif", RgbaTiff(false, 2, kHalf), 133, 138, 143},
+    // Associated alpha: the colour is premultiplied, c + 255 - a on white.
+    {"tiff_extra_sample_associated_alpha.tif", RgbaTiff(false, 1, kHalf), 138, 148, 158},
+    {"tiff_associated_red_200_at_half_alpha.tif", RgbaTiff(true, 1, {0, 0, 100, 128}), 227, 127, 127},
+    {"tiff_associated_transparent.tif", RgbaTiff(false, 1, {0, 0, 0, 0}), 255, 255, 255},
+    {"tiff_associated_opaque.tif", RgbaTiff(false, 1, {30, 20, 10, 255}), 10, 20, 30},
+    {"tiff_associated_colour_above_its_alpha.tif", RgbaTiff(false, 1, {0, 20, 200, 100}), 255, 175, 155},
     // Without the tag the file does not say: a fourth byte of 0 everywhere is no alpha.
     {"tiff_without_extra_samples_zeros.tif", RgbaTiff(true, -1, kPadded), 10, 20, 30},
     {"tiff_without_extra_samples.tif", RgbaTiff(true, -1, kHalf), 133, 138, 143},
@@ -1116,6 +1123,92 @@ const BombCase kBombs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Bomb, ::testing::ValuesIn(kBombs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- GIFs and TGAs that hold part of their pixels or none ---------------------------------------
+
+// The quarters of 480 x 320 as a GIF, a TGA or a run-length TGA (the library writes TGAs bottom up,
+// GIFs top down): the GIF's LZW data is most of its file.
+std::string QuartersAs(FREE_IMAGE_FORMAT format, int flags, const std::string &scratchPath)
+{
+    const Bitmap quarters(MakeQuarters(480, 320));
+    const Bitmap eightBits(format == FIF_GIF ? FreeImage_ColorQuantize(quarters.get(), FIQ_WUQUANT)
+                                             : nullptr);
+    FreeImage_Save(format, eightBits ? eightBits.get() : quarters.get(), scratchPath.c_str(), flags);
+    return ReadFile(scratchPath);
+}
+
+std::string FirstHalf(const std::string &bytes) { return bytes.substr(0, bytes.size() / 2); }
+
+// A TGA header of 10000 x 10000 pixels of 24 bits, raw (2) or run-length (10), and nothing more.
+std::string TgaHeaderAlone(char type)
+{
+    return std::string("\0\0", 2) + type + std::string(9, '\0') + Le16(10000) + Le16(10000) + "\x18" + '\0';
+}
+
+struct HeldCase {
+    const char *name;
+    std::function<std::string(const std::string &scratchPath)> make;
+    bool loads;
+    const char *note;     // the damage note; null: none
+    const char *quarters; // as they come, '?' where the file holds no pixels; '.' not looked at
+};
+
+const HeldCase kHeld[] = {
+    {"tga_whole", [](const std::string &s) { return QuartersAs(FIF_TARGA, 0, s); }, true, nullptr, "RGBW"},
+    {"tga_rle_whole", [](const std::string &s) { return QuartersAs(FIF_TARGA, TARGA_SAVE_RLE, s); }, true,
+     nullptr, "RGBW"},
+    {"gif_whole", [](const std::string &s) { return QuartersAs(FIF_GIF, 0, s); }, true, nullptr, "RGBW"},
+    {"tga_header_alone_10000x10000", [](const std::string &) { return TgaHeaderAlone(2); }, false, nullptr,
+     nullptr},
+    {"tga_rle_header_alone_10000x10000", [](const std::string &) { return TgaHeaderAlone(10); }, false,
+     nullptr, nullptr},
+    {"gif_frame_without_data_10000x10000",
+     [](const std::string &) {
+         const std::string gif = GifHeader(10, 10, 10000, 10000);
+         return gif.substr(0, gif.size() - 5) + std::string("\0\x3B", 2); // the empty sub-block at once
+     },
+     false, nullptr, nullptr},
+    {"tga_cut_half_way", [](const std::string &s) { return FirstHalf(QuartersAs(FIF_TARGA, 0, s)); }, true,
+     "Premature end of TGA file", "??BW"},
+    {"tga_rle_cut_half_way",
+     [](const std::string &s) { return FirstHalf(QuartersAs(FIF_TARGA, TARGA_SAVE_RLE, s)); }, true,
+     "Premature end of TGA file", "??BW"},
+    {"gif_cut_half_way", [](const std::string &s) { return FirstHalf(QuartersAs(FIF_GIF, 0, s)); }, true,
+     "Premature end of GIF file", "RG.."}, // half the LZW data gives more than half the rows
+};
+
+class HeldPixels : public PictureFiles, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldPixels, NoneAreRefusedAtOnceAndPartAreNoted)
+{
+    const HeldCase &c = GetParam();
+    const std::string path = Write(c.name, c.make(Path("scratch")));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "full size");
+        unsigned fullWidth = 0, fullHeight = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const Bitmap loaded(preview ? LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight)
+                                    : LoadImageFile(path.c_str()));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_EQ(loaded != nullptr, c.loads);
+        if (!loaded)
+            continue;
+        EXPECT_EQ(FreeImage_GetWidth(loaded.get()), 480u);
+        EXPECT_EQ(FreeImage_GetHeight(loaded.get()), 320u);
+        const Bitmap shown(PictureLibrary::ConvertTo24BitsOnWhite(loaded.get()));
+        std::string quarters = Quarters(shown.get());
+        for (std::size_t i = 0; i < quarters.size(); ++i)
+            if (c.quarters[i] == '.')
+                quarters[i] = '.';
+        EXPECT_EQ(quarters, c.quarters);
+        const auto &damage = PictureLibrary::kDamageTag;
+        EXPECT_EQ(PictureLibrary::ReadCaptionTag(loaded.get(), damage.model, damage.key),
+                  c.note ? std::optional<std::string>(c.note) : std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldPixels, ::testing::ValuesIn(kHeld),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PictureFiles, TenGigabyteClaimIsNull)
