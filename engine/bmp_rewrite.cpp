@@ -51,7 +51,8 @@ void AppendLe32(std::string &bytes, std::uint32_t value)
 
 std::uint64_t RowBytes(std::uint64_t width, unsigned bpp) { return (width * bpp + 31) / 32 * 4; }
 
-// Whether the pixel data holds every row: the last one may lack its padding.
+// Whether the pixel data holds every row, the last one perhaps without its padding: the expansion
+// pads it, and the library reads bytes past the end of the data as zeros.
 bool HoldsEveryRow(const Plan &plan, std::uint64_t available)
 {
     return available
@@ -94,12 +95,16 @@ std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask)
     return static_cast<std::uint8_t>((value * 255 + most / 2) / most);
 }
 
-// Reads the masks of a bit-field header: after a 40-byte header (three, four with alpha bit fields),
-// inside the newer headers (four). False when the start of the file holds too few bytes.
+// Whether the info header holds an alpha mask: the 56-byte one and those after it do.
+bool HeaderHoldsAlphaMask(std::uint32_t headerBytes) { return headerBytes >= 56; }
+
+// Reads the masks of a bit-field header, which follow the first 40 bytes of the info header: after
+// a 40-byte header (three, four with alpha bit fields), inside the newer headers (three in the
+// 52-byte one, else four). False when the start of the file holds too few bytes.
 bool ReadMasks(const std::string &start, std::uint32_t headerBytes, std::uint32_t compression, Plan &plan)
 {
     const std::size_t at = kFileHeaderBytes + 40;
-    const int count = headerBytes > 40 || compression == kAlphaBitFields ? 4 : 3;
+    const int count = HeaderHoldsAlphaMask(headerBytes) || compression == kAlphaBitFields ? 4 : 3;
     if (start.size() < at + 4 * count)
         return false;
     for (int i = 0; i < count; ++i)
@@ -122,7 +127,9 @@ Plan PlanReading(const std::string &start, std::uint64_t fileBytes)
     if (start.size() < kFileHeaderBytes + 12 || start[0] != 'B' || start[1] != 'M')
         return plan;
     const std::uint32_t headerBytes = Le32(start, 14);
-    const bool newer = headerBytes == 108 || headerBytes == 124; // refused by this build of the library
+    // Refused by this build of the library: the 52- and 56-byte headers (the 40-byte one with the
+    // masks inside, those of colour and alpha's), the 108- and 124-byte ones.
+    const bool newer = headerBytes == 52 || headerBytes == 56 || headerBytes == 108 || headerBytes == 124;
     if (headerBytes != 12 && headerBytes != 40 && headerBytes != 64 && !newer)
         return plan;
     if (start.size() < kFileHeaderBytes + headerBytes)
@@ -157,8 +164,10 @@ Plan PlanReading(const std::string &start, std::uint64_t fileBytes)
         if (bpp != (compression == kRle8 ? 8U : 4U))
             return Refused();
         plan.pixels = Pixels::MendRle;
-        // A run-length code takes at most two bytes a pixel, and each row ends in two more.
-        plan.pixelBytes = std::min<std::uint64_t>(available, 2ULL * (plan.width + 1) * plan.rows + 2);
+        // Every code but the ends of rows and of the picture moves on by a pixel at least, and none
+        // takes more than four bytes a pixel (a move of one pixel: 0 2 1 0); a row ends in two more
+        // and the picture in two.
+        plan.pixelBytes = std::min<std::uint64_t>(available, 2ULL * (2ULL * plan.width + 1) * plan.rows + 2);
     } else if (compression == kRgb || bitFields) {
         if (!HoldsEveryRow(plan, available))
             return Refused();
@@ -167,7 +176,7 @@ Plan PlanReading(const std::string &start, std::uint64_t fileBytes)
             if ((bpp != 16 && bpp != 32) || !ReadMasks(start, headerBytes, compression, plan)
                 || !UsableMasks(plan))
                 return Refused();
-            if (headerBytes > 40 || compression == kAlphaBitFields)
+            if (HeaderHoldsAlphaMask(headerBytes) || compression == kAlphaBitFields)
                 plan.alpha = plan.masks[3] != 0;
             if (!LibraryTakesMasks(plan)) {
                 if (!PictureLibrary::WithinLimits(plan.width, plan.rows, 32))

@@ -5,6 +5,7 @@
 #include "engine/exif_block.h"
 #include "engine/jpeg_markers.h"
 #include "engine/picture_decoder.h"
+#include "engine/picture_headers.h"
 #include "engine/picture_library.h"
 #include "engine/regular_file.h"
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +30,7 @@ namespace {
 // A picture file opened once: every read of the library goes through this descriptor. Bytes
 // past the end of the file (or that cannot be read) read as zeros, so that a loader that uses a
 // header it could not fill always sees the same bytes, whatever ran in this process before.
-class PictureFile {
+class PictureFile final : public picture_headers::Reader {
 public:
     // Opens only a regular file (a link to one counts), without ever waiting on a FIFO.
     explicit PictureFile(const char *path) : file_(path) {}
@@ -47,10 +49,11 @@ public:
     void Rewind() { position_ = 0; }
     fi_handle Handle() { return this; }
 
-    // Reads `size` bytes at `offset`; false when the file is shorter.
-    bool ReadAt(off_t offset, void *buffer, std::size_t size)
+    bool ReadAt(std::uint64_t offset, void *buffer, std::size_t size) override
     {
-        position_ = offset;
+        position_ = offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())
+                        ? -1 // past any file: reads nothing
+                        : static_cast<off_t>(offset);
         return Read(buffer, size) == size;
     }
 
@@ -194,39 +197,6 @@ private:
     FreeImageIO io_{ReadProc, nullptr, SeekProc, TellProc};
 };
 
-// The GIF loader cannot load a header alone, so the first frame's size is read here: a few bytes
-// can claim 65535 x 65535 pixels. (The logical screen is not allocated when loading frame 0.)
-// Frame 0 loads as 8 bits per pixel.
-bool GifWithinLimits(PictureFile &file)
-{
-    std::array<unsigned char, 13> header{};
-    if (!file.ReadAt(0, header.data(), header.size()) || std::memcmp(header.data(), "GIF", 3) != 0)
-        return false;
-    if (header[10] & 0x80) // global colour table
-        file.Skip(3U << ((header[10] & 7) + 1));
-    for (;;) {
-        const int block = file.Next();
-        if (block == 0x2C) { // image descriptor: left, top, width, height
-            std::array<unsigned char, 8> frame{};
-            for (auto &byte : frame) {
-                const int c = file.Next();
-                if (c < 0)
-                    return false;
-                byte = static_cast<unsigned char>(c);
-            }
-            return PictureLibrary::WithinLimits(boost::endian::load_little_u16(&frame[4]),
-                                                boost::endian::load_little_u16(&frame[6]), 8);
-        }
-        if (block != 0x21 || file.Next() < 0) // anything but an extension: no frame to load
-            return false;
-        int size;
-        while ((size = file.Next()) > 0) // the extension's sub-blocks, up to the empty one
-            file.Skip(static_cast<std::size_t>(size));
-        if (size < 0)
-            return false;
-    }
-}
-
 // For a BMP: how the library is to read it. When the plan rewrites the file, `file` reads from
 // then on from the rewritten copy in memory. Nothing for a file to be refused.
 std::optional<bmp_rewrite::Plan> ReadBmpAsPlanned(PictureFile &file)
@@ -243,73 +213,40 @@ std::optional<bmp_rewrite::Plan> ReadBmpAsPlanned(PictureFile &file)
     if (plan.action == bmp_rewrite::Action::Rewrite) {
         std::string copy = plan.head;
         copy.resize(plan.head.size() + plan.pixelBytes);
-        file.ReadAt(static_cast<off_t>(plan.pixelsAt), copy.data() + plan.head.size(), plan.pixelBytes);
+        file.ReadAt(plan.pixelsAt, copy.data() + plan.head.size(), plan.pixelBytes);
         file.ReadFrom(bmp_rewrite::RewritePixels(plan, std::move(copy)));
     }
     return plan;
 }
 
-// The first extra sample of a TIFF's first directory (ExtraSamples, tag 338): alpha when it is
-// associated (1) or unassociated (2) alpha, not when it is unspecified (0); nothing without the tag.
-std::optional<bool> TiffExtraSampleIsAlpha(PictureFile &file)
-{
-    unsigned char header[16] = {};
-    if (!file.ReadAt(0, header, sizeof header) || (header[0] != 'I' && header[0] != 'M'))
-        return std::nullopt;
-    const bool bigEndian = header[0] == 'M';
-    const auto number = [bigEndian](const unsigned char *bytes, int size) {
-        std::uint64_t value = 0;
-        for (int i = 0; i < size; ++i)
-            value |= static_cast<std::uint64_t>(bytes[i]) << (8 * (bigEndian ? size - 1 - i : i));
-        return value;
-    };
-    const std::uint64_t version = number(header + 2, 2);
-    if (version != 42 && version != 43) // classic TIFF, BigTIFF
-        return std::nullopt;
-    const int field = version == 42 ? 4 : 8; // bytes of an offset or a count
-    const int countBytes = version == 42 ? 2 : 8, entryBytes = 4 + 2 * field;
-    const std::uint64_t directory = number(header + (version == 42 ? 4 : 8), field);
-    unsigned char count[8] = {};
-    if (directory > (1ULL << 62) || !file.ReadAt(static_cast<off_t>(directory), count, countBytes))
-        return std::nullopt;
-    const std::uint64_t entries = std::min<std::uint64_t>(number(count, countBytes), 0xFFFF);
-    for (std::uint64_t i = 0; i < entries; ++i) {
-        unsigned char entry[20] = {};
-        if (!file.ReadAt(static_cast<off_t>(directory + countBytes + i * entryBytes), entry, entryBytes))
-            return std::nullopt;
-        if (number(entry, 2) != 338)
-            continue;
-        if (number(entry + 2, 2) != 3 || number(entry + 4, field) == 0) // SHORT values, at least one
-            return std::nullopt;
-        unsigned char *value = entry + 4 + field;
-        if (2 * number(entry + 4, field) > static_cast<std::uint64_t>(field)) { // stored elsewhere
-            const std::uint64_t at = number(value, field);
-            if (at > (1ULL << 62) || !file.ReadAt(static_cast<off_t>(at), value, 2))
-                return std::nullopt;
-        }
-        const std::uint64_t sample = number(value, 2);
-        return sample == 1 || sample == 2;
-    }
-    return std::nullopt;
-}
+// What the fourth byte of a 32-bit picture holds.
+enum class FourthByte { Padding, Alpha, PremultipliedAlpha };
 
-// Whether the fourth byte of a 32-bit picture of that format is alpha, as its file declares it;
-// nothing where the file cannot say.
-std::optional<bool> DeclaredAlpha(FREE_IMAGE_FORMAT format, PictureFile &file,
-                                  const std::optional<bmp_rewrite::Plan> &bmp)
+// What the fourth byte of a 32-bit picture of that format holds, as its file declares it; nothing
+// where the file cannot say.
+std::optional<FourthByte> DeclaredFourthByte(FREE_IMAGE_FORMAT format, PictureFile &file,
+                                             const std::optional<bmp_rewrite::Plan> &bmp)
 {
+    const auto alphaIf = [](bool alpha) { return alpha ? FourthByte::Alpha : FourthByte::Padding; };
     switch (format) {
     case FIF_BMP:
-        return bmp ? bmp->alpha : std::nullopt;
+        return bmp && bmp->alpha ? std::optional(alphaIf(*bmp->alpha)) : std::nullopt;
     case FIF_TARGA: { // the image descriptor's low four bits: the alpha bits of a pixel
         unsigned char descriptor = 0;
-        return file.ReadAt(17, &descriptor, 1) ? std::optional<bool>((descriptor & 0x0F) != 0) : std::nullopt;
+        return file.ReadAt(17, &descriptor, 1) ? std::optional(alphaIf((descriptor & 0x0F) != 0))
+                                               : std::nullopt;
     }
-    case FIF_TIFF:
-        return TiffExtraSampleIsAlpha(file);
+    case FIF_TIFF: {
+        const std::optional<std::uint16_t> sample = picture_headers::TiffFirstExtraSample(file);
+        if (!sample)
+            return std::nullopt;
+        return *sample == picture_headers::kAssociatedAlpha
+                   ? FourthByte::PremultipliedAlpha
+                   : alphaIf(*sample == picture_headers::kUnassociatedAlpha);
+    }
     case FIF_PNG:  // 32 bits only from an alpha channel or a transparency chunk
     case FIF_WEBP: // and from the alpha flag
-        return true;
+        return FourthByte::Alpha;
     default: // icons: their alpha bytes may all be 0 where an AND mask does the work
         return std::nullopt;
     }
@@ -338,6 +275,26 @@ void MakeOpaque(FIBITMAP *bitmap)
             row[4 * x + FI_RGBA_ALPHA] = 0xFF;
     }
     FreeImage_SetTransparent(bitmap, FALSE);
+}
+
+// Colour premultiplied by its alpha as the colour itself, c * 255 / a rounded, which every later
+// step takes it as: composed onto white it then gives c + 255 - a (c * 255 / a is at most half a
+// level off, which the compose's rounding takes back). (100, 0, 0) at alpha 128 becomes (199, 0, 0),
+// on white (227, 127, 127). A colour above its alpha gives 255.
+void Unpremultiply(FIBITMAP *bitmap)
+{
+    const unsigned width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+    for (unsigned y = 0; y < height; ++y) {
+        BYTE *pixel = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, pixel += 4) {
+            const unsigned alpha = pixel[FI_RGBA_ALPHA];
+            for (const unsigned channel : {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE})
+                pixel[channel] =
+                    alpha == 0
+                        ? 0
+                        : static_cast<BYTE>(std::min(255U, (pixel[channel] * 255U + alpha / 2) / alpha));
+        }
+    }
 }
 
 // Whether the library, reading the JPEG's markers, meets no more scans and kept segments than
@@ -392,13 +349,22 @@ std::uint16_t ExifOrientation(FIBITMAP *bitmap)
     return orientation;
 }
 
+// The first frame of a GIF, nothing when it holds none or its size cannot be told.
+std::optional<picture_headers::GifFrame> FirstGifFrame(PictureFile &file)
+{
+    const off_t size = file.Size();
+    return size < 0 ? std::nullopt : picture_headers::GifFirstFrame(file, static_cast<std::uint64_t>(size));
+}
+
 // Whether the header's size is within the limits; `width` x `height` receive the stored size
 // (for a GIF, 0 x 0: it is not read).
 bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file, unsigned &width, unsigned &height)
 {
     width = height = 0;
-    if (format == FIF_GIF)
-        return GifWithinLimits(file);
+    if (format == FIF_GIF) { // the library cannot load a GIF's header alone
+        const std::optional<picture_headers::GifFrame> frame = FirstGifFrame(file);
+        return frame && PictureLibrary::WithinLimits(frame->width, frame->height, 8);
+    }
     if (!FreeImage_FIFSupportsNoPixels(format))
         return false;
     const BitmapPtr header(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), FIF_LOAD_NOPIXELS));
@@ -407,6 +373,31 @@ bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file, unsigned &w
     width = FreeImage_GetWidth(header.get());
     height = FreeImage_GetHeight(header.get());
     return PictureLibrary::WithinLimits(width, height, FreeImage_GetBPP(header.get()));
+}
+
+// How much of its pixel data a picture file holds: the GIF and TGA loaders make a picture of the
+// claimed size whatever the file holds. From a GIF cut in its first frame the library would load
+// nothing, so `file` reads from then on a copy with that frame's data ended where the file ends.
+picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &file)
+{
+    using picture_headers::PixelData;
+    const off_t size = file.Size();
+    if (format == FIF_TARGA)
+        return size < 0 ? PixelData::None
+                        : picture_headers::TgaPixelData(file, static_cast<std::uint64_t>(size))
+                              .value_or(PixelData::Whole);
+    if (format != FIF_GIF)
+        return PixelData::Whole;
+    const std::optional<picture_headers::GifFrame> frame = FirstGifFrame(file);
+    if (!frame)
+        return PixelData::None;
+    if (frame->pixels == PixelData::Cut) {
+        std::string contents(static_cast<std::size_t>(size), '\0');
+        if (!file.ReadAt(0, contents.data(), contents.size()))
+            return PixelData::None;
+        file.ReadFrom(picture_headers::EndCutGifFrame(*frame, std::move(contents)));
+    }
+    return frame->pixels;
 }
 
 // Load flags that have the JPEG loader decode a width x height picture at 1/8, 1/4 or 1/2 scale:
@@ -558,6 +549,9 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
     unsigned storedWidth = 0, storedHeight = 0;
     if (!HeaderWithinLimits(format, file, storedWidth, storedHeight))
         return nullptr;
+    const picture_headers::PixelData held = HeldPixels(format, file);
+    if (held == picture_headers::PixelData::None)
+        return nullptr;
     const int flags =
         format == FIF_JPEG ? JpegPreviewFlags(storedWidth, storedHeight, boxWidth, boxHeight) : 0;
     const PictureLibrary::MessageCollector messages;
@@ -566,7 +560,10 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         return nullptr;
     // The library complains of a picture it loaded only in part, such as a truncated JPEG.
     const auto &damage = PictureLibrary::kDamageTag;
-    const std::string note = DamageNote(format, messages.Messages());
+    std::string note = DamageNote(format, messages.Messages());
+    if (held == picture_headers::PixelData::Cut) // the loader leaves the missing part blank, unsaid
+        note = std::string("Premature end of ") + (format == FIF_GIF ? "GIF" : "TGA") + " file"
+               + (note.empty() ? "" : "; " + note);
     if (!note.empty() && !PictureLibrary::WriteCaptionTag(loaded.get(), damage.model, damage.key, note))
         return nullptr;
     FIBITMAP *standard = ConvertTo8BitsPerChannel(loaded.get());
@@ -576,9 +573,14 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         return nullptr;
     // This is where a picture's alpha is decided: every later step takes 32 bits as alpha.
     if (FreeImage_GetBPP(loaded.get()) == 32) {
-        const std::optional<bool> declared = DeclaredAlpha(format, file, bmp);
-        if (!(declared ? *declared : AnyAlpha(loaded.get())))
+        const std::optional<FourthByte> declared = DeclaredFourthByte(format, file, bmp);
+        const FourthByte fourth = declared                 ? *declared
+                                  : AnyAlpha(loaded.get()) ? FourthByte::Alpha
+                                                           : FourthByte::Padding;
+        if (fourth == FourthByte::Padding)
             MakeOpaque(loaded.get());
+        else if (fourth == FourthByte::PremultipliedAlpha)
+            Unpremultiply(loaded.get());
     }
     // Orientations 5 to 8 turn the picture by a quarter: its sides change places.
     const std::uint16_t orientation = ExifOrientation(loaded.get());

@@ -96,6 +96,13 @@ const PlanCase kPlans[] = {
     {"v5_xrgb8888", BmpFile(Picture32(kXrgb8888), 124), Action::Rewrite, Pixels::Copy, 0},
     {"v5_a8b8g8r8", BmpFile(Picture32(kAbgr8888), 124), Action::Rewrite, Pixels::ExpandToBgra, 1},
     {"v5_r8g8b8a8", BmpFile(Picture32(kRgba8888), 124), Action::Rewrite, Pixels::ExpandToBgra, 1},
+    // The 52-byte header holds the colour masks, the 56-byte one alpha's too.
+    {"header_52_rgb565", BmpFile(Picture16(3, kRgb565), 52), Action::Rewrite, Pixels::Copy, kUnsaid},
+    {"header_52_rgb444", BmpFile(Picture16(3, {0xF00, 0xF0, 0xF, 0}), 52), Action::Rewrite,
+     Pixels::ExpandToBgra, 0},
+    {"header_56_rgb565", BmpFile(Picture16(3, kRgb565), 56), Action::Rewrite, Pixels::Copy, 0},
+    {"header_56_argb8888", BmpFile(Picture32(kArgb8888), 56), Action::Rewrite, Pixels::Copy, 1},
+    {"header_56_argb4444", BmpFile(Picture16(3, kArgb4444), 56), Action::Rewrite, Pixels::ExpandToBgra, 1},
     {"masks_overlapping", BmpFile(Picture16(3, {0xFF00, 0x0FF0, 0x000F, 0}), 124), Action::Refuse,
      Pixels::Copy, kUnsaid},
     {"mask_in_two_runs", BmpFile(Picture16(3, {0xF00F, 0x00F0, 0x0F00, 0}), 124), Action::Refuse,

@@ -332,6 +332,7 @@ std::string Rows(int rows, int rowBytes, std::uint8_t step = 29)
 }
 
 const std::array<std::uint32_t, 4> kArgbMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const std::array<std::uint32_t, 4> kXrgbMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 
 struct NewerBmpCase {
     const char *name;
@@ -415,13 +416,17 @@ std::vector<NewerBmpRow> NewerBmpRows()
 {
     std::vector<NewerBmpRow> rows;
     for (const NewerBmpCase &bmp : kNewerBmps)
-        for (const std::uint32_t headerBytes : {108U, 124U})
+        for (const std::uint32_t headerBytes : {52U, 56U, 108U, 124U})
             rows.push_back({bmp, headerBytes});
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, NewerBmpHeader, ::testing::ValuesIn(NewerBmpRows()), [](const auto &info) {
-    return std::string(info.param.bmp.name) + (info.param.headerBytes == 108 ? "_v4" : "_v5");
+    const std::uint32_t headerBytes = info.param.headerBytes;
+    return std::string(info.param.bmp.name)
+           + (headerBytes == 108   ? "_v4"
+              : headerBytes == 124 ? "_v5"
+                                   : "_" + std::to_string(headerBytes) + "_byte_header");
 });
 
 // A V5 BMP of 3 x 2 pixels of 8 bits with its offsets or its end changed.
@@ -484,6 +489,36 @@ struct BmpPixelsCase {
 const std::string kMagickRle = std::string("\x02\x01\0\0\x01\x00\x01\x02\0\0\0\x01", 12);
 const std::string kThreeColours = std::string("\xFF\0\0\0\0\0\xFF\0\0\xFF\0\0", 12);
 
+// 32 x 6 in RLE8 of one-pixel runs in the even columns with a move of one pixel (0 2 1 0) between
+// them: 94 bytes a row, more than two a pixel. The odd columns, moved over, keep colour 0 (the
+// bitmap starts cleared). With `endOfLine` the last row too ends in end of line before the end of
+// the bitmap.
+BmpPixelsCase OnePixelRunsBetweenMoves(const char *name, bool endOfLine)
+{
+    const auto colour = [](int index) {
+        return RGBQUAD{static_cast<BYTE>(index), static_cast<BYTE>(255 - index), static_cast<BYTE>(index * 3),
+                       0};
+    };
+    std::string palette, codes;
+    for (int i = 0; i < 256; ++i)
+        palette += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 3), '\0'};
+    std::vector<RGBQUAD> pixels;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 32; x += 2) {
+            const int index = 1 + x / 2 + 16 * y;
+            codes += {'\x01', static_cast<char>(index)};
+            if (x < 30)
+                codes += std::string("\0\x02\x01\0", 4);
+            pixels.push_back(colour(index));
+            pixels.push_back(colour(0));
+        }
+        if (y < 5 || endOfLine)
+            codes += std::string(2, '\0');
+    }
+    codes += std::string("\0\x01", 2);
+    return {name, BmpFile({32, 6, 8, 1, {}, palette, codes}, 40), pixels};
+}
+
 const BmpPixelsCase kBmpPixels[] = {
     // 0x8F3C: alpha 8, red F, green 3, blue C; each 4-bit level is 17 steps of 8 bits.
     {"v5_argb4444",
@@ -521,6 +556,8 @@ const BmpPixelsCase kBmpPixels[] = {
     {"magick_rle8_v5",
      BmpFile({2, 2, 8, 1, {}, kThreeColours, kMagickRle}, 124),
      {{0, 0, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}}},
+    OnePixelRunsBetweenMoves("rle8_one_pixel_runs_between_moves", false),
+    OnePixelRunsBetweenMoves("rle8_one_pixel_runs_between_moves_end_of_line_last", true),
 };
 
 class BmpPixels : public PictureFiles, public ::testing::WithParamInterface<BmpPixelsCase> {};
@@ -674,9 +711,23 @@ struct AlphaCase {
 };
 
 // Every pixel is red 10, green 20, blue 30 with 127 in its fourth byte; as alpha, on white that is
-// (c * 127 + 255 * 128) / 255 rounded: 133, 138, 143.
+// (c * 127 + 255 * 128) / 255 rounded: 133, 138, 143. As premultiplied colour (associated alpha)
+// it is c + 255 - 127: 138, 148, 158.
 constexpr RGBQUAD kHalf{30, 20, 10, 127};
 constexpr RGBQUAD kPadded{30, 20, 10, 0};
+
+// 2 x 2 pixels of 5-6-5 bits: red 31 of 31, green 42 of 63, blue 0 are 255, 170, 0.
+BmpPicture Rgb565Orange()
+{
+    return {2, 2, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, {}, LittleFields(2, {0xFD40, 0xFD40, 0xFD40, 0xFD40})};
+}
+
+// 2 x 2 pixels of 32 bits, red 10, green 20, blue 30 and `top` in the top byte, with these masks.
+BmpPicture Bgrx32(std::array<std::uint32_t, 4> masks, std::uint32_t top)
+{
+    const std::uint32_t pixel = top << 24 | 0x0A141E;
+    return {2, 2, 32, 3, masks, {}, LittleFields(4, {pixel, pixel, pixel, pixel})};
+}
 
 const AlphaCase kAlpha[] = {
     {"tga_without_alpha_bits.tga", Tga(0, kHalf), 10, 20, 30},
@@ -684,12 +735,25 @@ const AlphaCase kAlpha[] = {
     {"tiff_extra_sample_unspecified.tif", RgbaTiff(true, 0, kHalf), 10, 20, 30},
     {"tiff_extra_sample_unspecified_little_endian.tif", RgbaTiff(false, 0, kHalf), 10, 20, 30},
     {"tiff_extra_sample_unassociated_alpha.tif", RgbaTiff(false, 2, kHalf), 133, 138, 143},
+    // Associated alpha: the colour is premultiplied, c + 255 - a on white.
+    {"tiff_extra_sample_associated_alpha.tif", RgbaTiff(false, 1, kHalf), 138, 148, 158},
+    {"tiff_associated_red_200_at_half_alpha.tif", RgbaTiff(true, 1, {0, 0, 100, 128}), 227, 127, 127},
+    {"tiff_associated_transparent.tif", RgbaTiff(false, 1, {0, 0, 0, 0}), 255, 255, 255},
+    {"tiff_associated_opaque.tif", RgbaTiff(false, 1, {30, 20, 10, 255}), 10, 20, 30},
+    {"tiff_associated_colour_above_its_alpha.tif", RgbaTiff(false, 1, {0, 20, 200, 100}), 255, 175, 155},
     // Without the tag the file does not say: a fourth byte of 0 everywhere is no alpha.
     {"tiff_without_extra_samples_zeros.tif", RgbaTiff(true, -1, kPadded), 10, 20, 30},
     {"tiff_without_extra_samples.tif", RgbaTiff(true, -1, kHalf), 133, 138, 143},
     {"bmp_32_bits_zeros.bmp",
      BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x0A141E, 0x0A141E, 0x0A141E, 0x0A141E})}, 40), 10, 20,
      30},
+    {"bmp_56_byte_header_rgb565.bmp", BmpFile(Rgb565Orange(), 56), 255, 170, 0},
+    {"bmp_52_byte_header_rgb565.bmp", BmpFile(Rgb565Orange(), 52), 255, 170, 0},
+    {"bmp_56_byte_header_argb_alpha_mask.bmp", BmpFile(Bgrx32(kArgbMasks, 0x7F), 56), 133, 138, 143},
+    {"bmp_56_byte_header_no_alpha_mask.bmp", BmpFile(Bgrx32(kXrgbMasks, 0x7F), 56), 10, 20, 30},
+    // The 52-byte header has no alpha mask: as with the 40-byte one, a fourth byte not 0 is alpha.
+    {"bmp_52_byte_header_fourth_byte_zeros.bmp", BmpFile(Bgrx32(kXrgbMasks, 0), 52), 10, 20, 30},
+    {"bmp_52_byte_header_fourth_byte.bmp", BmpFile(Bgrx32(kXrgbMasks, 0x7F), 52), 133, 138, 143},
     {"bmp_32_bits_with_a_fourth_byte.bmp",
      BmpFile({2, 2, 32, 0, {}, {}, LittleFields(4, {0x7F0A141E, 0x7F0A141E, 0x7F0A141E, 0x7F0A141E})}, 40),
      133, 138, 143},
@@ -1209,6 +1273,92 @@ const BombCase kBombs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Claims, Bomb, ::testing::ValuesIn(kBombs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- GIFs and TGAs that hold part of their pixels or none ---------------------------------------
+
+// The quarters of 480 x 320 as a GIF, a TGA or a run-length TGA (the library writes TGAs bottom up,
+// GIFs top down): the GIF's LZW data is most of its file.
+std::string QuartersAs(FREE_IMAGE_FORMAT format, int flags, const std::string &scratchPath)
+{
+    const Bitmap quarters(MakeQuarters(480, 320));
+    const Bitmap eightBits(format == FIF_GIF ? FreeImage_ColorQuantize(quarters.get(), FIQ_WUQUANT)
+                                             : nullptr);
+    FreeImage_Save(format, eightBits ? eightBits.get() : quarters.get(), scratchPath.c_str(), flags);
+    return ReadFile(scratchPath);
+}
+
+std::string FirstHalf(const std::string &bytes) { return bytes.substr(0, bytes.size() / 2); }
+
+// A TGA header of 10000 x 10000 pixels of 24 bits, raw (2) or run-length (10), and nothing more.
+std::string TgaHeaderAlone(char type)
+{
+    return std::string("\0\0", 2) + type + std::string(9, '\0') + Le16(10000) + Le16(10000) + "\x18" + '\0';
+}
+
+struct HeldCase {
+    const char *name;
+    std::function<std::string(const std::string &scratchPath)> make;
+    bool loads;
+    const char *note;     // the damage note; null: none
+    const char *quarters; // as they come, '?' where the file holds no pixels; '.' not looked at
+};
+
+const HeldCase kHeld[] = {
+    {"tga_whole", [](const std::string &s) { return QuartersAs(FIF_TARGA, 0, s); }, true, nullptr, "RGBW"},
+    {"tga_rle_whole", [](const std::string &s) { return QuartersAs(FIF_TARGA, TARGA_SAVE_RLE, s); }, true,
+     nullptr, "RGBW"},
+    {"gif_whole", [](const std::string &s) { return QuartersAs(FIF_GIF, 0, s); }, true, nullptr, "RGBW"},
+    {"tga_header_alone_10000x10000", [](const std::string &) { return TgaHeaderAlone(2); }, false, nullptr,
+     nullptr},
+    {"tga_rle_header_alone_10000x10000", [](const std::string &) { return TgaHeaderAlone(10); }, false,
+     nullptr, nullptr},
+    {"gif_frame_without_data_10000x10000",
+     [](const std::string &) {
+         const std::string gif = GifHeader(10, 10, 10000, 10000);
+         return gif.substr(0, gif.size() - 5) + std::string("\0\x3B", 2); // the empty sub-block at once
+     },
+     false, nullptr, nullptr},
+    {"tga_cut_half_way", [](const std::string &s) { return FirstHalf(QuartersAs(FIF_TARGA, 0, s)); }, true,
+     "Premature end of TGA file", "??BW"},
+    {"tga_rle_cut_half_way",
+     [](const std::string &s) { return FirstHalf(QuartersAs(FIF_TARGA, TARGA_SAVE_RLE, s)); }, true,
+     "Premature end of TGA file", "??BW"},
+    {"gif_cut_half_way", [](const std::string &s) { return FirstHalf(QuartersAs(FIF_GIF, 0, s)); }, true,
+     "Premature end of GIF file", "RG.."}, // half the LZW data gives more than half the rows
+};
+
+class HeldPixels : public PictureFiles, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldPixels, NoneAreRefusedAtOnceAndPartAreNoted)
+{
+    const HeldCase &c = GetParam();
+    const std::string path = Write(c.name, c.make(Path("scratch")));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "full size");
+        unsigned fullWidth = 0, fullHeight = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const Bitmap loaded(preview ? LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight)
+                                    : LoadImageFile(path.c_str()));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_EQ(loaded != nullptr, c.loads);
+        if (!loaded)
+            continue;
+        EXPECT_EQ(FreeImage_GetWidth(loaded.get()), 480u);
+        EXPECT_EQ(FreeImage_GetHeight(loaded.get()), 320u);
+        const Bitmap shown(PictureLibrary::ConvertTo24BitsOnWhite(loaded.get()));
+        std::string quarters = Quarters(shown.get());
+        for (std::size_t i = 0; i < quarters.size(); ++i)
+            if (c.quarters[i] == '.')
+                quarters[i] = '.';
+        EXPECT_EQ(quarters, c.quarters);
+        const auto &damage = PictureLibrary::kDamageTag;
+        EXPECT_EQ(PictureLibrary::ReadCaptionTag(loaded.get(), damage.model, damage.key),
+                  c.note ? std::optional<std::string>(c.note) : std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldPixels, ::testing::ValuesIn(kHeld),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PictureFiles, TenGigabyteClaimIsNull)

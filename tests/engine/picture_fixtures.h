@@ -234,9 +234,10 @@ inline std::string LittleFields(int bytes, std::initializer_list<std::uint32_t> 
     return out;
 }
 
-// The picture as a BMP with an info header of 40, 108 (V4) or 124 bytes (V5). With 40 bytes the
-// red, green and blue masks follow the header (and alpha's with alpha bit fields); V4 and V5 keep all four in
-// it and say sRGB; V5 says its colours are in an embedded profile, which follows the pixels.
+// The picture as a BMP with an info header of 40, 52, 56, 108 (V4) or 124 bytes (V5). With 40 bytes the
+// red, green and blue masks follow the header (and alpha's with alpha bit fields); the others keep
+// them in it, 52 bytes those three, the others all four; V4 and V5 say sRGB; V5 says its colours are
+// in an embedded profile, which follows the pixels.
 inline std::string BmpFile(const BmpPicture &p, std::uint32_t headerBytes)
 {
     std::string info;
@@ -257,8 +258,10 @@ inline std::string BmpFile(const BmpPicture &p, std::uint32_t headerBytes)
             for (int i = 0; i < (p.compression == 6 ? 4 : 3); ++i)
                 PutLittle(info, p.masks[i], 4);
     } else {
-        for (const std::uint32_t mask : p.masks)
-            PutLittle(info, mask, 4);
+        for (std::size_t i = 0; i < (headerBytes == 52 ? 3U : 4U); ++i)
+            PutLittle(info, p.masks[i], 4);
+    }
+    if (headerBytes >= 108) {
         info += headerBytes == 124 ? "DEBM" : "BGRs"; // 'MBED' or 'sRGB', stored backwards
         info += std::string(36 + 12, '\x11');         // colour end points and gammas
         if (headerBytes == 124) {

@@ -1,0 +1,209 @@
+#include "engine/picture_headers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <boost/endian/conversion.hpp>
+
+namespace picture_headers {
+namespace {
+
+// Reads a file forward from an offset, a byte at a time where the format is made of small blocks.
+class Cursor {
+public:
+    Cursor(Reader &file, std::uint64_t at) : file(file), at(at) {}
+
+    // The next byte, or -1 at the end of the file.
+    int Next()
+    {
+        unsigned char c = 0;
+        if (!file.ReadAt(at, &c, 1))
+            return -1;
+        ++at;
+        return c;
+    }
+    void Skip(std::uint64_t bytes) { at += bytes; }
+    std::uint64_t At() const { return at; }
+
+private:
+    Reader &file;
+    std::uint64_t at;
+};
+
+// The bytes of the colour table that a GIF's screen or image descriptor flags announce.
+std::uint64_t GifColourTableBytes(unsigned flags) { return flags & 0x80 ? 3U << ((flags & 7) + 1) : 0; }
+
+// Passes an extension's sub-blocks up to the empty one; false when the file ends first.
+bool PassSubBlocks(Cursor &in)
+{
+    int size;
+    while ((size = in.Next()) > 0)
+        in.Skip(static_cast<std::uint64_t>(size));
+    return size == 0;
+}
+
+// The pixels that the run-length packets from `at` up to `end` give, at most `total`. A packet is
+// a byte n and the pixels it gives, (n & 0x7F) + 1 of them: with the high bit set one pixel
+// repeated, else each pixel in turn.
+std::uint64_t RunLengthPixels(Reader &file, std::uint64_t at, std::uint64_t end, std::uint64_t pixelBytes,
+                              std::uint64_t total)
+{
+    std::uint64_t pixels = 0;
+    unsigned char packet = 0;
+    while (pixels < total && at < end && file.ReadAt(at++, &packet, 1)) {
+        const std::uint64_t count = (packet & 0x7FU) + 1;
+        if (packet & 0x80) {
+            if (end - at < pixelBytes)
+                break;
+            pixels += count;
+            at += pixelBytes;
+        } else {
+            const std::uint64_t whole = std::min(count, (end - at) / pixelBytes);
+            pixels += whole;
+            at += whole * pixelBytes;
+            if (whole < count)
+                break;
+        }
+    }
+    return std::min(pixels, total);
+}
+
+// A TIFF number of 2, 4 or 8 bytes in the file's byte order.
+std::uint64_t TiffNumber(const unsigned char *bytes, int size, bool bigEndian)
+{
+    using namespace boost::endian;
+    switch (size) {
+    case 2:
+        return bigEndian ? load_big_u16(bytes) : load_little_u16(bytes);
+    case 4:
+        return bigEndian ? load_big_u32(bytes) : load_little_u32(bytes);
+    default:
+        return bigEndian ? load_big_u64(bytes) : load_little_u64(bytes);
+    }
+}
+
+} // namespace
+
+std::optional<GifFrame> GifFirstFrame(Reader &file, std::uint64_t fileBytes)
+{
+    std::array<unsigned char, 13> header{};
+    if (!file.ReadAt(0, header.data(), header.size()) || std::memcmp(header.data(), "GIF", 3) != 0)
+        return std::nullopt;
+    Cursor in(file, header.size());
+    in.Skip(GifColourTableBytes(header[10]));
+    for (int block; (block = in.Next()) != 0x2C;) // extensions, up to the image descriptor
+        if (block != 0x21 || in.Next() < 0 || !PassSubBlocks(in))
+            return std::nullopt;
+    std::array<unsigned char, 9> descriptor{}; // left, top, width, height, flags
+    if (!file.ReadAt(in.At(), descriptor.data(), descriptor.size()))
+        return std::nullopt;
+    GifFrame frame;
+    frame.width = boost::endian::load_little_u16(&descriptor[4]);
+    frame.height = boost::endian::load_little_u16(&descriptor[6]);
+    in.Skip(descriptor.size() + GifColourTableBytes(descriptor[8]));
+    if (in.Next() < 0) // the LZW code size
+        return frame;
+    // The LZW data: sub-blocks of a size byte and that many bytes, up to an empty one.
+    std::uint64_t held = 0;
+    for (;;) {
+        const std::uint64_t blockAt = in.At();
+        const int size = in.Next();
+        if (size == 0) {
+            frame.pixels = held > 0 ? PixelData::Whole : PixelData::None;
+            return frame;
+        }
+        if (size < 0 || blockAt + 1 + static_cast<unsigned>(size) > fileBytes) {
+            held += size < 0 || fileBytes <= blockAt ? 0 : fileBytes - blockAt - 1;
+            frame.pixels = held > 0 ? PixelData::Cut : PixelData::None;
+            frame.cutBlockAt = blockAt;
+            return frame;
+        }
+        held += static_cast<unsigned>(size);
+        in.Skip(static_cast<unsigned>(size));
+    }
+}
+
+std::string EndCutGifFrame(const GifFrame &frame, std::string file)
+{
+    const std::uint64_t at = frame.cutBlockAt;
+    if (at + 1 < file.size())
+        file[at] = static_cast<char>(file.size() - at - 1); // the part of the sub-block that is there
+    else
+        file.resize(std::min<std::uint64_t>(at, file.size()));
+    return file + std::string("\0\x3B", 2); // the empty sub-block and the trailer
+}
+
+std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes)
+{
+    // ID length, colour map type, image type, colour map first entry, length and entry bits,
+    // origin, width, height, bits per pixel, descriptor.
+    std::array<unsigned char, 18> header{};
+    if (!file.ReadAt(0, header.data(), header.size()))
+        return PixelData::None;
+    const unsigned type = header[2];
+    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
+        return std::nullopt;
+    const std::uint64_t mapBytes =
+        header[1] == 1 ? boost::endian::load_little_u16(&header[5]) * ((header[7] + 7ULL) / 8) : 0;
+    const std::uint64_t start = header.size() + header[0] + mapBytes;
+    const std::uint64_t pixelBytes = (header[16] + 7U) / 8;
+    const std::uint64_t total =
+        1ULL * boost::endian::load_little_u16(&header[12]) * boost::endian::load_little_u16(&header[14]);
+    // A TGA 2.0 footer: the extension and developer areas' offsets and a signature.
+    std::uint64_t end = fileBytes;
+    std::array<unsigned char, 26> footer{};
+    if (fileBytes >= header.size() + footer.size()
+        && file.ReadAt(fileBytes - footer.size(), footer.data(), footer.size())
+        && std::memcmp(&footer[8], "TRUEVISION-XFILE.", 18) == 0) {
+        end = fileBytes - footer.size();
+        for (const std::size_t at : {0, 4})
+            if (const std::uint64_t area = boost::endian::load_little_u32(&footer[at]); area >= start)
+                end = std::min(end, area);
+    }
+    if (pixelBytes == 0 || end <= start)
+        return PixelData::None;
+    const std::uint64_t held = type >= 9 ? RunLengthPixels(file, start, end, pixelBytes, total)
+                                         : std::min(total, (end - start) / pixelBytes);
+    return held == 0 ? PixelData::None : held < total ? PixelData::Cut : PixelData::Whole;
+}
+
+std::optional<std::uint16_t> TiffFirstExtraSample(Reader &file)
+{
+    std::array<unsigned char, 16> header{};
+    if (!file.ReadAt(0, header.data(), header.size()) || (header[0] != 'I' && header[0] != 'M'))
+        return std::nullopt;
+    const bool bigEndian = header[0] == 'M';
+    const auto number = [bigEndian](const unsigned char *bytes, int size) {
+        return TiffNumber(bytes, size, bigEndian);
+    };
+    const std::uint64_t version = number(&header[2], 2);
+    if (version != 42 && version != 43) // classic TIFF, BigTIFF
+        return std::nullopt;
+    const int field = version == 42 ? 4 : 8; // bytes of an offset or a count
+    const int countBytes = version == 42 ? 2 : 8, entryBytes = 4 + 2 * field;
+    const std::uint64_t directory = number(&header[version == 42 ? 4 : 8], field);
+    std::array<unsigned char, 8> count{};
+    if (!file.ReadAt(directory, count.data(), static_cast<std::size_t>(countBytes)))
+        return std::nullopt;
+    const std::uint64_t entries = std::min<std::uint64_t>(number(count.data(), countBytes), 0xFFFF);
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        std::array<unsigned char, 20> entry{}; // tag, type, count, value or its offset
+        if (!file.ReadAt(directory + countBytes + i * entryBytes, entry.data(),
+                         static_cast<std::size_t>(entryBytes)))
+            return std::nullopt;
+        if (number(&entry[0], 2) != 338)
+            continue;
+        const std::uint64_t values = number(&entry[4], field);
+        if (number(&entry[2], 2) != 3 || values == 0) // SHORT values, at least one
+            return std::nullopt;
+        unsigned char *value = &entry[4 + field];
+        if (values > static_cast<std::uint64_t>(field / 2) // stored elsewhere
+            && !file.ReadAt(number(value, field), value, 2))
+            return std::nullopt;
+        return static_cast<std::uint16_t>(number(value, 2));
+    }
+    return std::nullopt;
+}
+
+} // namespace picture_headers

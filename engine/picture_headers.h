@@ -1,0 +1,56 @@
+// The few fields of GIF, TGA and TIFF files that the loader decides on before the library reads
+// them: a few bytes can claim a huge picture, hold no pixels at all or mean another alpha.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace picture_headers {
+
+// A file read anywhere: the picture file in the decoder, a byte string in tests.
+class Reader {
+public:
+    virtual ~Reader() = default;
+    // Reads `size` bytes at `offset`; false when the file is shorter.
+    virtual bool ReadAt(std::uint64_t offset, void *buffer, std::size_t size) = 0;
+};
+
+// How much of its pixel data a file holds.
+enum class PixelData {
+    None,  // not one pixel: the library would make a blank picture of the claimed size
+    Cut,   // some, but the file ends before the data does
+    Whole, // up to the data's end (a GIF's LZW data is not decoded here)
+};
+
+struct GifFrame {
+    std::uint16_t width = 0, height = 0;
+    PixelData pixels = PixelData::None;
+    // Of a cut frame: where the data sub-block the file ends in starts (its size byte), or the
+    // file's size when it ends between sub-blocks.
+    std::uint64_t cutBlockAt = 0;
+};
+
+// The first frame of a GIF of `fileBytes` bytes, the one the library loads (as 8 bits per pixel,
+// without allocating the logical screen); nothing when the file holds no frame.
+std::optional<GifFrame> GifFirstFrame(Reader &file, std::uint64_t fileBytes);
+
+// The bytes of a GIF whose first frame is cut, `frame` as GifFirstFrame read it, with that frame's
+// data ended where the file ends: the library refuses a frame whose data runs past the end of the
+// file, where it decodes one that ends early and leaves the rest blank.
+std::string EndCutGifFrame(const GifFrame &frame, std::string file);
+
+// How much of its pixel data a TGA of `fileBytes` bytes holds, the data lying between the header,
+// image ID and colour map and the areas a TGA 2.0 footer points to; nothing for a type the library
+// does not read (it reads colour-mapped, true-colour and grey, raw or run-length).
+std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes);
+
+// ExtraSamples (tag 338) values.
+enum : std::uint16_t { kUnspecifiedExtraSample = 0, kAssociatedAlpha = 1, kUnassociatedAlpha = 2 };
+
+// The first ExtraSamples value of a TIFF's (or BigTIFF's) first directory; nothing without the tag
+// or when it cannot be read.
+std::optional<std::uint16_t> TiffFirstExtraSample(Reader &file);
+
+} // namespace picture_headers
