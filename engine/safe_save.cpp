@@ -51,7 +51,7 @@ using Fill = std::function<bool(int fd)>;
 bool WriteFile(int fd, const Fill &fill) { return fill(fd) && ::fsync(fd) == 0; }
 
 // Removes the temporary file unless the rename took it over; holds it open from its creation
-// until Close.
+// until it goes, so that its inode number is not given out again before the rename is checked.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -102,13 +102,17 @@ public:
 
     int Descriptor() const { return fd_; }
 
-    // False when the close fails: some file systems (NFS) report a failed write only there.
-    bool Close()
+    // Closes the descriptor written through, where some file systems (NFS) report a failed write
+    // (at every close, a duplicate's too); false when that close fails. A duplicate keeps the file
+    // open until the temporary file goes: a closed file's inode number is given out again at once
+    // (ext4), and a link made at the temporary name with it would pass RenameTo's checks.
+    bool CloseWritten()
     {
-        if (fd_ < 0)
-            return true;
+        const int held = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (held < 0)
+            return false;
         const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
+        fd_ = held;
         return closed;
     }
 
@@ -144,6 +148,13 @@ public:
     }
 
 private:
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
     bool IsMade(const struct stat &info) const
     {
         return info.st_dev == made_.st_dev && info.st_ino == made_.st_ino;
@@ -251,7 +262,7 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(int fd)> 
         // Written through the descriptor that made it: a link put in its place meanwhile leads
         // nowhere.
         if (temporary.Create(target, exists ? &old : nullptr)) {
-            if (!WriteFile(temporary.Descriptor(), fill) || !temporary.Close()) {
+            if (!WriteFile(temporary.Descriptor(), fill) || !temporary.CloseWritten()) {
                 KeepingErrno([&] { temporary.Remove(); });
                 return false;
             }
@@ -278,7 +289,7 @@ bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fi
         return false;
     }
     TemporaryFile temporary;
-    return temporary.Create(path, nullptr) && fill(temporary.Descriptor()) && temporary.Close()
+    return temporary.Create(path, nullptr) && fill(temporary.Descriptor()) && temporary.CloseWritten()
            && temporary.RenameTo(path);
 }
 
