@@ -312,13 +312,14 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         ReadMetadataCaptions(record->srcDib, *picture);
 
         // A picture whose outputs are not all on disk is not published: the album links nothing
-        // missing. Its worker has logged a failure of its own.
-        const std::string problem = SavePicture(*record, *picture);
-        if (record->ok && problem.empty()) {
-            window.AppendLog(ProcessedLine(*record));
-        } else if (record->ok) {
-            picture->processedOk = false;
-            window.AppendLog("Error processing " + record->fileName + ": " + problem);
+        // missing. One whose worker failed (which logged so itself) saves none.
+        if (record->ok) {
+            if (const std::string problem = SavePicture(*record, *picture); problem.empty()) {
+                window.AppendLog(ProcessedLine(*record));
+            } else {
+                picture->processedOk = false;
+                window.AppendLog("Error processing " + record->fileName + ": " + problem);
+            }
         }
         // The pictures go before the next one loads, even while the worker still holds the record.
         record->FreeBitmaps();
@@ -356,15 +357,34 @@ std::string AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &pi
                        && MakeUniqueOutputName(picture.pageName);
     if (!named)
         return "every name for its files up to _999 is taken";
+    // A picture that is not published leaves nothing in the album. A file that could not be
+    // saved left its name as it was, so only the files saved here go again.
+    std::vector<std::string> saved;
+    const std::string problem = SaveOutputs(record, picture, saved);
+    if (!problem.empty()) {
+        std::error_code error;
+        for (const std::string &path : saved)
+            std::filesystem::remove(path, error);
+    }
+    return problem;
+}
+
+std::string AlbumRun::SaveOutputs(const ResizerRecord &record, const PictureRecord &picture,
+                                  std::vector<std::string> &saved)
+{
     std::string problem; // the first output's
-    const auto note = [&problem](bool saved) {
-        if (!saved && problem.empty())
+    const auto note = [&](bool done, const std::string &path) {
+        if (done)
+            saved.push_back(path);
+        else if (problem.empty())
             problem = Reason(errno);
     };
+    const std::string thumbPath = outputFolder + picture.thumbName;
+    const std::string imagePath = outputFolder + picture.imageName;
     if (record.thumbDib)
-        note(SaveAlbumJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality()));
+        note(SaveAlbumJpeg(record.thumbDib, thumbPath, window.ThumbQuality()), thumbPath);
     if (record.fullDib) {
-        note(SaveAlbumJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality()));
+        note(SaveAlbumJpeg(record.fullDib, imagePath, window.FullQuality()), imagePath);
         return problem;
     }
     // A picture that fits is published as it is when browsers can show its file, else as JPEG
@@ -374,9 +394,9 @@ std::string AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &pi
     if (!source.IsOpen())
         return problem.empty() ? "its file is no longer a regular file that can be read" : problem;
     if (PictureLibrary::IsBrowserPicture(source))
-        note(CopyFileBinary(source, outputFolder + picture.imageName));
+        note(CopyFileBinary(source, imagePath), imagePath);
     else
-        note(SaveAlbumJpeg(record.srcDib, outputFolder + picture.imageName, window.FullQuality()));
+        note(SaveAlbumJpeg(record.srcDib, imagePath, window.FullQuality()), imagePath);
     return problem;
 }
 
