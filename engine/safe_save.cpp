@@ -65,18 +65,14 @@ public:
         });
     }
 
-    // Creates a new, empty file in the folder of target, open for writing, under a short name so
-    // that a long target name still leaves room for it. A new target gets the umask's
-    // permissions; an existing one's owner, group and permission bits are given to the temporary
-    // file, and when that cannot be done (another user's file) no temporary file is left:
-    // replacing the file would make it this user's.
+    // Creates a new, empty file in the folder of target, open for writing. A new target gets the
+    // umask's permissions; an existing one's owner, group and permission bits are given to the
+    // temporary file, and when that cannot be done (another user's file) no temporary file is
+    // left: replacing the file would make it this user's.
     bool Create(const std::string &target, const struct stat *old)
     {
-        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string leaf =
-                ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-            const std::string name = folder.empty() ? leaf : (folder / leaf).string();
+            const std::string name = TemporaryNameBeside(target, attempt);
             fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0) {
                 if (errno == EEXIST)
@@ -116,29 +112,8 @@ public:
         return closed;
     }
 
-    // Renames only while the name still leads to the file made, so that something put in its
-    // place meanwhile (a link) does not take the target's name; one put there between that look
-    // and the rename is removed from the target again, so that no later save follows it. False
-    // with EEXIST in both cases: the target does not hold the file made.
-    bool RenameTo(const std::string &target)
-    {
-        struct stat now {};
-        if (::lstat(name_.c_str(), &now) != 0)
-            return false;
-        if (!IsMade(now)) {
-            errno = EEXIST;
-            return false;
-        }
-        if (::rename(name_.c_str(), target.c_str()) != 0)
-            return false;
-        name_.clear();
-        if (::lstat(target.c_str(), &now) == 0 && !IsMade(now) && S_ISLNK(now.st_mode)) {
-            ::unlink(target.c_str());
-            errno = EEXIST;
-            return false;
-        }
-        return true;
-    }
+    // False with EEXIST when the target does not hold the file made (see RenameHeldFile).
+    bool RenameTo(const std::string &target) { return RenameHeldFile(name_, target, made_); }
 
     void Remove()
     {
@@ -153,11 +128,6 @@ private:
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
-    }
-
-    bool IsMade(const struct stat &info) const
-    {
-        return info.st_dev == made_.st_dev && info.st_ino == made_.st_ino;
     }
 
     int fd_ = -1;
@@ -291,6 +261,37 @@ bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fi
     TemporaryFile temporary;
     return temporary.Create(path, nullptr) && fill(temporary.Descriptor()) && temporary.CloseWritten()
            && temporary.RenameTo(path);
+}
+
+std::string TemporaryNameBeside(const std::string &target, int attempt)
+{
+    // Short, so that a long target name still leaves room for it.
+    const std::string leaf = ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    return folder.empty() ? leaf : (folder / leaf).string();
+}
+
+bool RenameHeldFile(std::string &name, const std::string &target, const struct stat &held)
+{
+    const auto isHeld = [&held](const struct stat &info) {
+        return info.st_dev == held.st_dev && info.st_ino == held.st_ino;
+    };
+    struct stat now {};
+    if (::lstat(name.c_str(), &now) != 0)
+        return false;
+    if (!isHeld(now)) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::rename(name.c_str(), target.c_str()) != 0)
+        return false;
+    name.clear();
+    if (::lstat(target.c_str(), &now) == 0 && !isHeld(now) && S_ISLNK(now.st_mode)) {
+        ::unlink(target.c_str());
+        errno = EEXIST;
+        return false;
+    }
+    return true;
 }
 
 bool WriteWhole(int fd, std::string_view bytes)
