@@ -51,7 +51,7 @@ using Fill = std::function<bool(int fd)>;
 bool WriteFile(int fd, const Fill &fill) { return fill(fd) && ::fsync(fd) == 0; }
 
 // Removes the temporary file unless the rename took it over; holds it open from its creation
-// until Close.
+// until it goes, so that its inode number is not given out again before the rename is checked.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -65,18 +65,14 @@ public:
         });
     }
 
-    // Creates a new, empty file in the folder of target, open for writing, under a short name so
-    // that a long target name still leaves room for it. A new target gets the umask's
-    // permissions; an existing one's owner, group and permission bits are given to the temporary
-    // file, and when that cannot be done (another user's file) no temporary file is left:
-    // replacing the file would make it this user's.
+    // Creates a new, empty file in the folder of target, open for writing. A new target gets the
+    // umask's permissions; an existing one's owner, group and permission bits are given to the
+    // temporary file, and when that cannot be done (another user's file) no temporary file is
+    // left: replacing the file would make it this user's.
     bool Create(const std::string &target, const struct stat *old)
     {
-        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string leaf =
-                ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-            const std::string name = folder.empty() ? leaf : (folder / leaf).string();
+            const std::string name = TemporaryNameBeside(target, attempt);
             fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0) {
                 if (errno == EEXIST)
@@ -102,39 +98,22 @@ public:
 
     int Descriptor() const { return fd_; }
 
-    // False when the close fails: some file systems (NFS) report a failed write only there.
-    bool Close()
+    // Closes the descriptor written through, where some file systems (NFS) report a failed write
+    // (at every close, a duplicate's too); false when that close fails. A duplicate keeps the file
+    // open until the temporary file goes: a closed file's inode number is given out again at once
+    // (ext4), and a link made at the temporary name with it would pass RenameTo's checks.
+    bool CloseWritten()
     {
-        if (fd_ < 0)
-            return true;
+        const int held = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (held < 0)
+            return false;
         const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
+        fd_ = held;
         return closed;
     }
 
-    // Renames only while the name still leads to the file made, so that something put in its
-    // place meanwhile (a link) does not take the target's name; one put there between that look
-    // and the rename is removed from the target again, so that no later save follows it. False
-    // with EEXIST in both cases: the target does not hold the file made.
-    bool RenameTo(const std::string &target)
-    {
-        struct stat now {};
-        if (::lstat(name_.c_str(), &now) != 0)
-            return false;
-        if (!IsMade(now)) {
-            errno = EEXIST;
-            return false;
-        }
-        if (::rename(name_.c_str(), target.c_str()) != 0)
-            return false;
-        name_.clear();
-        if (::lstat(target.c_str(), &now) == 0 && !IsMade(now) && S_ISLNK(now.st_mode)) {
-            ::unlink(target.c_str());
-            errno = EEXIST;
-            return false;
-        }
-        return true;
-    }
+    // False with EEXIST when the target does not hold the file made (see RenameHeldFile).
+    bool RenameTo(const std::string &target) { return RenameHeldFile(name_, target, made_); }
 
     void Remove()
     {
@@ -144,9 +123,11 @@ public:
     }
 
 private:
-    bool IsMade(const struct stat &info) const
+    void Close()
     {
-        return info.st_dev == made_.st_dev && info.st_ino == made_.st_ino;
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
     }
 
     int fd_ = -1;
@@ -251,7 +232,7 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(int fd)> 
         // Written through the descriptor that made it: a link put in its place meanwhile leads
         // nowhere.
         if (temporary.Create(target, exists ? &old : nullptr)) {
-            if (!WriteFile(temporary.Descriptor(), fill) || !temporary.Close()) {
+            if (!WriteFile(temporary.Descriptor(), fill) || !temporary.CloseWritten()) {
                 KeepingErrno([&] { temporary.Remove(); });
                 return false;
             }
@@ -278,8 +259,39 @@ bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fi
         return false;
     }
     TemporaryFile temporary;
-    return temporary.Create(path, nullptr) && fill(temporary.Descriptor()) && temporary.Close()
+    return temporary.Create(path, nullptr) && fill(temporary.Descriptor()) && temporary.CloseWritten()
            && temporary.RenameTo(path);
+}
+
+std::string TemporaryNameBeside(const std::string &target, int attempt)
+{
+    // Short, so that a long target name still leaves room for it.
+    const std::string leaf = ".galvizer-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    return folder.empty() ? leaf : (folder / leaf).string();
+}
+
+bool RenameHeldFile(std::string &name, const std::string &target, const struct stat &held)
+{
+    const auto isHeld = [&held](const struct stat &info) {
+        return info.st_dev == held.st_dev && info.st_ino == held.st_ino;
+    };
+    struct stat now {};
+    if (::lstat(name.c_str(), &now) != 0)
+        return false;
+    if (!isHeld(now)) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::rename(name.c_str(), target.c_str()) != 0)
+        return false;
+    name.clear();
+    if (::lstat(target.c_str(), &now) == 0 && !isHeld(now) && S_ISLNK(now.st_mode)) {
+        ::unlink(target.c_str());
+        errno = EEXIST;
+        return false;
+    }
+    return true;
 }
 
 bool WriteWhole(int fd, std::string_view bytes)

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "kelp/code/xml_ofstream.h"
 
 // Saves the file at `path` as a plain open for writing would, but safely: `write` fills a
@@ -41,6 +43,18 @@ bool ReplaceFileWith(const std::string &path, const std::function<bool(int fd)> 
 // or socket holds the name (EISDIR, EEXIST): nothing is ever opened there. errno says why. Not
 // synced to disk.
 bool WriteNewFile(const std::string &path, const std::function<bool(int fd)> &fill);
+
+// The name of a temporary file beside `target`, the attempt-th: another attempt gives another
+// name when one is taken.
+std::string TemporaryNameBeside(const std::string &target, int attempt);
+
+// Renames `name` over `target` only while `name` still leads to the file `held` describes (by
+// device and inode; the caller holds that file open, so that its number is not given to another
+// file meanwhile), so that something put in its place (a link) does not take the target's name;
+// one put there between that look and the rename is removed from the target again, so that no
+// later save follows it. False with EEXIST in both cases: the target does not hold the file.
+// `name` is emptied once the rename is done.
+bool RenameHeldFile(std::string &name, const std::string &target, const struct stat &held);
 
 // Writes all of `bytes` through the descriptor at its offset, again after a short write or a
 // signal; false when a write fails (errno says why).

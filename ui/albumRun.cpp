@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/album_jpeg.h"
@@ -20,6 +23,7 @@
 #include "engine/picture_library.h"
 #include "engine/regular_file.h"
 #include "engine/resizer_record.h"
+#include "engine/safe_save.h"
 #include "engine/string_utils.h"
 #include "platform/core/clock.h"
 #include "platform/widgets/handler_sequencer.h"
@@ -45,6 +49,54 @@ public:
 
 private:
     kelp::critical_section &section;
+};
+
+// An earlier file under an output's name, which the user let the run replace, kept under a second
+// name beside it while the picture's outputs are saved, so that it can be put back when the
+// picture is not published. Nothing is kept where no regular file is, nor where the file system
+// makes no second name; the second name goes with the keeper.
+class KeptFile {
+public:
+    explicit KeptFile(std::string path) : path(std::move(path))
+    {
+        struct stat earlier {};
+        if (::lstat(this->path.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode))
+            return;
+        for (int attempt = 0; attempt < 100 && name.empty(); ++attempt) {
+            const std::string candidate = TemporaryNameBeside(this->path, attempt);
+            if (::link(this->path.c_str(), candidate.c_str()) == 0)
+                name = candidate;
+            else if (errno != EEXIST)
+                return;
+        }
+        // Held open, so that its inode number, by which the put back knows it, stays its own.
+        held = ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (held < 0 || ::fstat(held, &kept) != 0 || kept.st_dev != earlier.st_dev
+            || kept.st_ino != earlier.st_ino)
+            Drop();
+    }
+    ~KeptFile() { Drop(); }
+    KeptFile(const KeptFile &) = delete;
+    KeptFile &operator=(const KeptFile &) = delete;
+
+    // The earlier file takes its name back from what was saved there; false when none was kept.
+    bool PutBack() { return held >= 0 && RenameHeldFile(name, path, kept); }
+
+private:
+    void Drop()
+    {
+        if (!name.empty())
+            ::unlink(name.c_str());
+        name.clear();
+        if (held >= 0)
+            ::close(held);
+        held = -1;
+    }
+
+    const std::string path;
+    std::string name; // the second name
+    int held = -1;
+    struct stat kept {};
 };
 
 // "a.jpg" with 7 -> "a_007.jpg"; a name without a dot gets the counter at its end.
@@ -312,13 +364,14 @@ void AlbumRun::PictureHandled(ResizerRecord *record)
         ReadMetadataCaptions(record->srcDib, *picture);
 
         // A picture whose outputs are not all on disk is not published: the album links nothing
-        // missing. Its worker has logged a failure of its own.
-        const std::string problem = SavePicture(*record, *picture);
-        if (record->ok && problem.empty()) {
-            window.AppendLog(ProcessedLine(*record));
-        } else if (record->ok) {
-            picture->processedOk = false;
-            window.AppendLog("Error processing " + record->fileName + ": " + problem);
+        // missing. One whose worker failed (which logged so itself) saves none.
+        if (record->ok) {
+            if (const std::string problem = SavePicture(*record, *picture); problem.empty()) {
+                window.AppendLog(ProcessedLine(*record));
+            } else {
+                picture->processedOk = false;
+                window.AppendLog("Error processing " + record->fileName + ": " + problem);
+            }
         }
         // The pictures go before the next one loads, even while the worker still holds the record.
         record->FreeBitmaps();
@@ -356,15 +409,39 @@ std::string AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &pi
                        && MakeUniqueOutputName(picture.pageName);
     if (!named)
         return "every name for its files up to _999 is taken";
+    // A picture that is not published leaves nothing in the album, and what was there before
+    // stays: an earlier file a saved output replaced is put back, any other saved output goes. A
+    // file that could not be saved left its name as it was.
+    std::map<std::string, KeptFile> earlier;
+    for (const std::string &name : {picture.thumbName, picture.imageName})
+        earlier.try_emplace(outputFolder + name, outputFolder + name);
+    std::vector<std::string> saved;
+    const std::string problem = SaveOutputs(record, picture, saved);
+    if (!problem.empty()) {
+        std::error_code error;
+        for (const std::string &path : saved)
+            if (!earlier.at(path).PutBack())
+                std::filesystem::remove(path, error);
+    }
+    return problem;
+}
+
+std::string AlbumRun::SaveOutputs(const ResizerRecord &record, const PictureRecord &picture,
+                                  std::vector<std::string> &saved)
+{
     std::string problem; // the first output's
-    const auto note = [&problem](bool saved) {
-        if (!saved && problem.empty())
+    const auto note = [&](bool done, const std::string &path) {
+        if (done)
+            saved.push_back(path);
+        else if (problem.empty())
             problem = Reason(errno);
     };
+    const std::string thumbPath = outputFolder + picture.thumbName;
+    const std::string imagePath = outputFolder + picture.imageName;
     if (record.thumbDib)
-        note(SaveAlbumJpeg(record.thumbDib, outputFolder + picture.thumbName, window.ThumbQuality()));
+        note(SaveAlbumJpeg(record.thumbDib, thumbPath, window.ThumbQuality()), thumbPath);
     if (record.fullDib) {
-        note(SaveAlbumJpeg(record.fullDib, outputFolder + picture.imageName, window.FullQuality()));
+        note(SaveAlbumJpeg(record.fullDib, imagePath, window.FullQuality()), imagePath);
         return problem;
     }
     // A picture that fits is published as it is when browsers can show its file, else as JPEG
@@ -374,9 +451,9 @@ std::string AlbumRun::SavePicture(const ResizerRecord &record, PictureRecord &pi
     if (!source.IsOpen())
         return problem.empty() ? "its file is no longer a regular file that can be read" : problem;
     if (PictureLibrary::IsBrowserPicture(source))
-        note(CopyFileBinary(source, outputFolder + picture.imageName));
+        note(CopyFileBinary(source, imagePath), imagePath);
     else
-        note(SaveAlbumJpeg(record.srcDib, outputFolder + picture.imageName, window.FullQuality()));
+        note(SaveAlbumJpeg(record.srcDib, imagePath, window.FullQuality()), imagePath);
     return problem;
 }
 

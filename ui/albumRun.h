@@ -110,9 +110,13 @@ private:
     std::vector<PictureRecordPtr> SelectedPictures() const;
     // Tells the decoding ahead which selected pictures come next, from picture `first` on.
     void ExpectFrom(std::int32_t first);
-    // Saves the picture's thumbnail and full-size picture; why they are not both on disk (the
-    // first failure's reason, "No space left on device"), empty when they are.
+    // Saves the picture's thumbnail and full-size picture under names made unique; why they are
+    // not both on disk (the first failure's reason, "No space left on device"), empty when they
+    // are. When one is not, the other is not left either.
     std::string SavePicture(const ResizerRecord &record, PictureRecord &picture);
+    // The saving itself: the paths of the files saved are added to `saved`.
+    std::string SaveOutputs(const ResizerRecord &record, const PictureRecord &picture,
+                            std::vector<std::string> &saved);
     void PictureHandled(ResizerRecord *record);
 
     TfrmMainImpl &state;

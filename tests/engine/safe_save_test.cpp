@@ -629,3 +629,108 @@ INSTANTIATE_TEST_SUITE_P(Cases, RacedSave,
                                            RaceCase{"Project", SaveProject},
                                            RaceCase{"Settings", SaveSettings}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// --- a link given the temporary file's inode number once the save no longer holds it ---
+
+namespace {
+
+// Takes the temporary file's name away the moment the save starts to fill it (the save writes on
+// through its descriptor), then makes links at that name, one after another, until one carries
+// the file's device and inode number: ext4 hands a freed number out again at once, and such a
+// link passes any check by that number. Stops at that link, when told, or after ten seconds.
+class NumberRacer {
+public:
+    explicit NumberRacer(std::string linkTarget) : linkTarget_(std::move(linkTarget)) {}
+    ~NumberRacer() { Stop(); }
+    NumberRacer(const NumberRacer &) = delete;
+    NumberRacer &operator=(const NumberRacer &) = delete;
+
+    // From the fill, which goes on once the first link is made, so that the race is on while the
+    // save ends; only a temporary file is raced, the file itself when it is written in place not.
+    void Race(int fd)
+    {
+        std::error_code error;
+        const std::filesystem::path name =
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+        struct stat made {};
+        if (thread_.joinable() || error || name.filename().string().rfind(".galvizer-", 0) != 0
+            || ::fstat(fd, &made) != 0 || ::unlink(name.c_str()) != 0)
+            return;
+        name_ = name.string();
+        thread_ = std::thread([this, made] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!stop_ && std::chrono::steady_clock::now() < end) {
+                if (::symlink(linkTarget_.c_str(), name_.c_str()) != 0)
+                    continue;
+                ++links_;
+                struct stat link {};
+                if (::lstat(name_.c_str(), &link) == 0 && link.st_dev == made.st_dev
+                    && link.st_ino == made.st_ino)
+                    return; // left for the save to find
+                ::unlink(name_.c_str());
+            }
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (links_ == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    }
+
+    // Answers how many links it made; a link of its own still at the name goes.
+    int Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        std::error_code error;
+        if (!name_.empty() && std::filesystem::is_symlink(std::filesystem::symlink_status(name_, error)))
+            ::unlink(name_.c_str());
+        return links_;
+    }
+
+private:
+    const std::string linkTarget_;
+    std::string name_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> links_{0};
+    std::thread thread_;
+};
+
+struct NumberRaceCase {
+    const char *name;
+    std::function<bool(const std::string &path, const std::function<bool(int fd)> &fill)> save;
+};
+
+void PrintTo(const NumberRaceCase &c, std::ostream *os) { *os << c.name; }
+
+class NumberRacedSave : public SafeSave, public ::testing::WithParamInterface<NumberRaceCase> {};
+
+} // namespace
+
+// Saves of the settings and project files (ReplaceFileWith) and of the album's files
+// (WriteNewFile), each raced; a save the racer spoils may fail, but the file's name never ends up
+// a link, which a later save would follow.
+TEST_P(NumberRacedSave, ALinkCarryingTheFilesNumberNeverTakesItsName)
+{
+    const std::string victim = root_ + "/victim";
+    WriteBytes(victim, kOld);
+    WriteBytes(file_, kOld);
+    int links = 0;
+    for (int round = 0; round < 300; ++round) {
+        NumberRacer racer(victim);
+        const bool saved = GetParam().save(file_, [&racer](int fd) {
+            racer.Race(fd);
+            return WriteWhole(fd, "new contents\r\n");
+        });
+        links += racer.Stop();
+        ASSERT_FALSE(std::filesystem::is_symlink(file_))
+            << "round " << round << ": a link took the file's name, and the save answered " << saved;
+    }
+    EXPECT_GT(links, 0) << "the racer never got in";
+    EXPECT_EQ(ReadBytes(victim), kOld);
+    EXPECT_EQ(FolderEntries(root_), (std::set<std::string>{"file.xml", "victim"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberRacedSave,
+                         ::testing::Values(NumberRaceCase{"ReplaceFileWith", ReplaceFileWith},
+                                           NumberRaceCase{"WriteNewFile", WriteNewFile}),
+                         [](const auto &info) { return std::string(info.param.name); });
