@@ -747,8 +747,9 @@ TEST_F(Pages, AMenuOpenedAndClosedIsNoLeavingOfTheBox)
             Project().SetModified(false);
             way.act(window);
             EXPECT_EQ(Project().IsModified(), way.left);
-            if (!way.left)
+            if (!way.left) {
                 EXPECT_EQ(QApplication::focusWidget(), box);
+            }
         }
     }
     Project().SetModified(false); // the window closes without a question
@@ -1268,8 +1269,9 @@ TEST_F(Pages, FirstStartGivesTheTreeTheFocus)
 {
     for (const bool pictures : {true, false}) {
         SCOPED_TRACE(pictures ? "with a pictures folder" : "without one");
-        if (!pictures)
+        if (!pictures) {
             ASSERT_TRUE(QDir(QPath("Pictures")).removeRecursively());
+        }
         *GetOptions() = Options();
         TfrmMain &window = Start({});
         window.activateWindow();
