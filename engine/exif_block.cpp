@@ -73,8 +73,15 @@ std::vector<ByteChange> ConfineExifToFirstDirectory(std::string_view segment)
     return changes;
 }
 
-std::vector<ByteChange> ConfineWebpExifToFirstDirectory(const ReadFileAt &read)
+std::vector<ByteChange> ConfineWebpExifToFirstDirectory(picture_headers::Reader &file,
+                                                        std::uint64_t fileBytes)
 {
+    // Up to `size` bytes at `at`, fewer at the end of the file.
+    const auto read = [&file, fileBytes](std::uint64_t at, std::uint64_t size) {
+        std::string bytes(at < fileBytes ? std::min(size, fileBytes - at) : 0, '\0');
+        file.ReadAt(at, bytes.data(), bytes.size());
+        return bytes;
+    };
     const std::string header = read(0, 12);
     if (header.size() < 12 || !header.starts_with("RIFF") || header.substr(8) != "WEBP")
         return {};

@@ -2,9 +2,9 @@
 // needs: its first directory, IFD0, which holds the caption and the orientation.
 #pragma once
 
-#include <cstddef>
+#include "engine/picture_headers.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +25,8 @@ struct ByteChange {
 // Nothing changes in a segment that is no EXIF block.
 std::vector<ByteChange> ConfineExifToFirstDirectory(std::string_view segment);
 
-// Gives up to `size` bytes of a file at `offset`, fewer only at its end.
-using ReadFileAt = std::function<std::string(std::uint64_t offset, std::size_t size)>;
-
 // The changes, at offsets in the file, that keep the library to IFD0 of every "EXIF" chunk of a
-// WebP file (a RIFF container), whose data the library reads as a JPEG's EXIF block. Nothing for a
-// file that is no RIFF WebP container.
-std::vector<ByteChange> ConfineWebpExifToFirstDirectory(const ReadFileAt &read);
+// WebP file of `fileBytes` bytes (a RIFF container), whose data the library reads as a JPEG's EXIF
+// block. Nothing for a file that is no RIFF WebP container.
+std::vector<ByteChange> ConfineWebpExifToFirstDirectory(picture_headers::Reader &file,
+                                                        std::uint64_t fileBytes);

@@ -323,13 +323,8 @@ bool ReadJpegAsPlanned(PictureFile &file)
 // From here on `file` reads so that the library decodes no JPEG inside the WebP's EXIF block.
 void ReadWebpAsPlanned(PictureFile &file)
 {
-    const off_t size = file.Size();
-    file.Change(ConfineWebpExifToFirstDirectory([&file, size](std::uint64_t offset, std::size_t wanted) {
-        const auto end = static_cast<std::uint64_t>(std::max<off_t>(size, 0));
-        std::string bytes(offset < end ? std::min<std::uint64_t>(wanted, end - offset) : 0, '\0');
-        file.ReadAt(static_cast<off_t>(offset), bytes.data(), bytes.size());
-        return bytes;
-    }));
+    file.Change(
+        ConfineWebpExifToFirstDirectory(file, static_cast<std::uint64_t>(std::max<off_t>(file.Size(), 0))));
 }
 
 // The EXIF orientation when it is stored as a SHORT with a count of at least 1, else 0.

@@ -1,6 +1,8 @@
 // Which bytes of an EXIF block change so that the library reads no further than IFD0.
 #include "engine/exif_block.h"
 
+#include "bytes_reader.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -120,11 +122,8 @@ class WebpExif : public ::testing::TestWithParam<WebpCase> {};
 
 TEST_P(WebpExif, IsConfinedToItsFirstDirectoryInEveryChunk)
 {
-    const std::string &file = GetParam().file;
-    const std::vector<ByteChange> changes =
-        ConfineWebpExifToFirstDirectory([&file](std::uint64_t offset, std::size_t size) {
-            return offset < file.size() ? file.substr(offset, size) : std::string();
-        });
+    BytesReader file(GetParam().file);
+    const std::vector<ByteChange> changes = ConfineWebpExifToFirstDirectory(file, GetParam().file.size());
     ASSERT_EQ(changes.size(), GetParam().changedAt.size());
     for (std::size_t i = 0; i < changes.size(); ++i)
         EXPECT_EQ(changes[i].offset, GetParam().changedAt[i]) << i;
