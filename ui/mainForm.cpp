@@ -214,7 +214,7 @@ TfrmMain::TfrmMain(const QStringList &parameters, QWidget *owner)
         ApplyDefaultSizes();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { disconnect(focusWatch); }
 
 TfrmMainImpl &TfrmMain::Impl() const { return *impl; }
 
@@ -283,7 +283,8 @@ void TfrmMain::ConnectHandlers()
 
     for (QWidget *box : std::initializer_list<QWidget *>{titleBox, headingBox, descBox, OutputFolderBox})
         box->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusChanged(now); });
+    focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                         [this](QWidget *, QWidget *now) { FocusChanged(now); });
     for (QComboBox *sizes : {stdThumbSizes, stdFullSizes})
         connect(sizes, &QComboBox::activated, this, [this, sizes] { stdSizesChange(sizes); });
     for (TRxSpinEdit *spin : {maxThumbWidth, thumbQuality, maxFullWidth, fullQuality})

@@ -185,6 +185,9 @@ private:
     boost::shared_ptr<TfrmMainImpl> impl;
     std::unique_ptr<AlbumRun> run;           // after impl: it works on impl and goes first
     std::unique_ptr<PicturePreview> preview; // goes before the run and the views it shows in
+    // Cut when the window goes: its widgets' hiding would report focus changes to a half-destroyed
+    // window.
+    QMetaObject::Connection focusWatch;
     QMetaObject::Connection treeChange;
     // The tree's selection is the project's folder or one the user chose: page 2 takes it.
     bool treeFolderCounts = false;
