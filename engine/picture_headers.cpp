@@ -9,26 +9,36 @@
 namespace picture_headers {
 namespace {
 
-// Reads a file forward from an offset, a byte at a time where the format is made of small blocks.
+// Reads a file of `end` bytes forward from an offset, a byte at a time, in chunks: the formats
+// are made of small blocks and numbers in text.
 class Cursor {
 public:
-    Cursor(Reader &file, std::uint64_t at) : file(file), at(at) {}
+    Cursor(Reader &file, std::uint64_t at, std::uint64_t end) : file(file), at(at), end(end) {}
 
     // The next byte, or -1 at the end of the file.
     int Next()
     {
-        unsigned char c = 0;
-        if (!file.ReadAt(at, &c, 1))
+        if (at >= end)
             return -1;
-        ++at;
-        return c;
+        if (at < chunkAt || at >= chunkAt + chunkBytes) {
+            chunkAt = at;
+            chunkBytes = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
+            if (!file.ReadAt(chunkAt, chunk.data(), chunkBytes)) {
+                chunkBytes = 0;
+                return -1;
+            }
+        }
+        return chunk[at++ - chunkAt];
     }
     void Skip(std::uint64_t bytes) { at += bytes; }
     std::uint64_t At() const { return at; }
 
 private:
     Reader &file;
-    std::uint64_t at;
+    std::uint64_t at, end;
+    std::array<unsigned char, 4096> chunk{};
+    std::uint64_t chunkAt = 0;
+    std::size_t chunkBytes = 0;
 };
 
 // The bytes of the colour table that a GIF's screen or image descriptor flags announce.
@@ -69,6 +79,38 @@ std::uint64_t RunLengthPixels(Reader &file, std::uint64_t at, std::uint64_t end,
     return std::min(pixels, total);
 }
 
+// Passes the bytes before a PNM's next number as the library does: any byte but a digit, and from
+// '#' to the end of the line. The number's first digit, or -1 at the end of the file.
+int PassToNumber(Cursor &in)
+{
+    int c = in.Next();
+    while (c >= 0 && (c < '0' || c > '9')) {
+        if (c == '#')
+            while (c >= 0 && c != '\n')
+                c = in.Next();
+        c = in.Next();
+    }
+    return c;
+}
+
+// Passes the digits from `c`, a number's first, and the byte after them.
+void PassNumber(Cursor &in, int c)
+{
+    while (c >= '0' && c <= '9')
+        c = in.Next();
+}
+
+// The next number of a PNM's header as the library reads it, into an int that wraps; nothing when
+// the file ends before the byte after it.
+std::optional<std::int32_t> PnmHeaderNumber(Cursor &in)
+{
+    int c = PassToNumber(in);
+    std::uint32_t value = 0;
+    for (; c >= '0' && c <= '9'; c = in.Next())
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    return c < 0 ? std::nullopt : std::optional(static_cast<std::int32_t>(value));
+}
+
 // A TIFF number of 2, 4 or 8 bytes in the file's byte order.
 std::uint64_t TiffNumber(const unsigned char *bytes, int size, bool bigEndian)
 {
@@ -90,7 +132,7 @@ std::optional<GifFrame> GifFirstFrame(Reader &file, std::uint64_t fileBytes)
     std::array<unsigned char, 13> header{};
     if (!file.ReadAt(0, header.data(), header.size()) || std::memcmp(header.data(), "GIF", 3) != 0)
         return std::nullopt;
-    Cursor in(file, header.size());
+    Cursor in(file, header.size(), fileBytes);
     in.Skip(GifColourTableBytes(header[10]));
     for (int block; (block = in.Next()) != 0x2C;) // extensions, up to the image descriptor
         if (block != 0x21 || in.Next() < 0 || !PassSubBlocks(in))
@@ -166,6 +208,37 @@ std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes)
     const std::uint64_t held = type >= 9 ? RunLengthPixels(file, start, end, pixelBytes, total)
                                          : std::min(total, (end - start) / pixelBytes);
     return held == 0 ? PixelData::None : held < total ? PixelData::Cut : PixelData::Whole;
+}
+
+std::optional<PixelData> PnmPixelData(Reader &file, std::uint64_t fileBytes)
+{
+    std::array<unsigned char, 2> magic{};
+    if (!file.ReadAt(0, magic.data(), magic.size()) || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6')
+        return std::nullopt;
+    const int kind = magic[1] - '0'; // 1 to 3 text, 4 to 6 raw; bitmap, grey, colour
+    const bool bitmap = kind == 1 || kind == 4, text = kind <= 3;
+    Cursor in(file, magic.size(), fileBytes);
+    const std::optional<std::int32_t> width = PnmHeaderNumber(in), height = PnmHeaderNumber(in);
+    const std::optional<std::int32_t> maxValue = bitmap ? 1 : PnmHeaderNumber(in);
+    if (!width || !height || !maxValue || *width < 0 || *height < 0 || *maxValue <= 0 || *maxValue > 65535)
+        return std::nullopt;
+    const std::uint64_t channels = kind == 3 || kind == 6 ? 3 : 1;
+    const std::uint64_t samples =
+        1ULL * static_cast<std::uint32_t>(*width) * static_cast<std::uint32_t>(*height) * channels;
+    // What the file holds, what the picture needs and the least that makes a pixel: samples, in
+    // text or raw (of two bytes above 255), or the bytes of a raw bitmap's rows of whole bytes.
+    std::uint64_t held = 0, needed = samples, pixel = channels;
+    if (text) {
+        for (int c; held < needed && (c = PassToNumber(in)) >= 0; ++held)
+            PassNumber(in, c);
+    } else if (bitmap) {
+        needed = (static_cast<std::uint64_t>(*width) + 7) / 8 * static_cast<std::uint64_t>(*height);
+        pixel = 1;
+        held = fileBytes - in.At();
+    } else {
+        held = (fileBytes - in.At()) / (*maxValue > 255 ? 2 : 1);
+    }
+    return held >= needed ? PixelData::Whole : held < pixel ? PixelData::None : PixelData::Cut;
 }
 
 std::optional<std::uint16_t> TiffFirstExtraSample(Reader &file)

@@ -1,4 +1,4 @@
-// The few fields of GIF, TGA and TIFF files that the loader decides on before the library reads
+// The few fields of GIF, PNM, TGA and TIFF files that the loader decides on before the library reads
 // them: a few bytes can claim a huge picture, hold no pixels at all or mean another alpha.
 #pragma once
 
@@ -45,6 +45,11 @@ std::string EndCutGifFrame(const GifFrame &frame, std::string file);
 // image ID and colour map and the areas a TGA 2.0 footer points to; nothing for a type the library
 // does not read (it reads colour-mapped, true-colour and grey, raw or run-length).
 std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes);
+
+// How much of its pixel data a PNM (PBM, PGM or PPM, as text or raw) of `fileBytes` bytes holds,
+// its header and samples read as the library reads them; nothing when it is no PNM or the library
+// cannot read its header. A text sample counts when its first digit is in the file.
+std::optional<PixelData> PnmPixelData(Reader &file, std::uint64_t fileBytes);
 
 // ExtraSamples (tag 338) values.
 enum : std::uint16_t { kUnspecifiedExtraSample = 0, kAssociatedAlpha = 1, kUnassociatedAlpha = 2 };
