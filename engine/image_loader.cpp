@@ -421,7 +421,7 @@ picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &fil
     const std::optional<picture_headers::GifFrame> frame = FirstGifFrame(file);
     if (!frame)
         return PixelData::None;
-    if (frame->pixels == PixelData::Cut) {
+    if (frame->cutBlockAt != 0) {
         std::string contents(static_cast<std::size_t>(size), '\0');
         if (!file.ReadAt(0, contents.data(), contents.size()))
             return PixelData::None;

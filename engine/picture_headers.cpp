@@ -44,6 +44,76 @@ private:
 // The bytes of the colour table that a GIF's screen or image descriptor flags announce.
 std::uint64_t GifColourTableBytes(unsigned flags) { return flags & 0x80 ? 3U << ((flags & 7) + 1) : 0; }
 
+// Counts the pixels that a GIF frame's LZW codes give, as the library decodes them: only each
+// code's string length is kept. Codes are read from the low bits up, 1 + the minimum code size
+// bits wide at first, a bit wider each time the table reaches a power of two, up to 12.
+class LzwPixelCount {
+public:
+    // Of a minimum code size up to 11: above it the library's table of 4096 codes cannot hold the
+    // roots and the clear and end codes.
+    LzwPixelCount(unsigned minCodeSize, std::uint64_t total)
+        : minCodeSize(minCodeSize), clear(1U << minCodeSize), total(total)
+    {
+        std::fill_n(lengths.begin(), clear, 1U); // the roots
+        Clear();
+    }
+
+    // The next byte of the data; none is needed once Done().
+    void Feed(unsigned char byte)
+    {
+        bits |= static_cast<std::uint32_t>(byte) << bitCount;
+        bitCount += 8;
+        while (!done && bitCount >= width) {
+            const unsigned code = bits & ((1U << width) - 1);
+            bits >>= width;
+            bitCount -= width;
+            Take(code);
+        }
+    }
+    // At the end code, a code the table does not hold, or once the frame is full.
+    bool Done() const { return done; }
+    std::uint64_t Pixels() const { return std::min(pixels, total); }
+
+private:
+    static constexpr unsigned kCodes = 4096, kNone = kCodes;
+
+    void Clear()
+    {
+        next = clear + 2;
+        width = minCodeSize + 1;
+        previous = kNone;
+    }
+
+    void Take(unsigned code)
+    {
+        if (code > next || code == clear + 1) {
+            done = true;
+            return;
+        }
+        if (code == clear) {
+            Clear(); // the library keeps the strings of the codes past the roots
+            return;
+        }
+        const bool grows = previous != kNone && next < kCodes;
+        if (grows)
+            lengths[next] = lengths[previous] + 1;
+        pixels += lengths[code];
+        if (grows && ++next < kCodes && (next & ((1U << width) - 1)) == 0)
+            ++width;
+        previous = code;
+        done = pixels >= total;
+    }
+
+    unsigned minCodeSize, clear;
+    std::uint64_t total;
+    std::array<std::uint32_t, kCodes + 1> lengths{}; // of each code's string
+    unsigned next = 0, width = 0, previous = kNone;
+    std::uint32_t bits = 0;
+    unsigned bitCount = 0;
+    std::uint64_t pixels = 0;
+    bool done = false;
+};
+
 // Passes an extension's sub-blocks up to the empty one; false when the file ends first.
 bool PassSubBlocks(Cursor &in)
 {
@@ -144,26 +214,35 @@ std::optional<GifFrame> GifFirstFrame(Reader &file, std::uint64_t fileBytes)
     frame.width = boost::endian::load_little_u16(&descriptor[4]);
     frame.height = boost::endian::load_little_u16(&descriptor[6]);
     in.Skip(descriptor.size() + GifColourTableBytes(descriptor[8]));
-    if (in.Next() < 0) // the LZW code size
+    const std::uint64_t total = 1ULL * frame.width * frame.height;
+    const int minCodeSize = in.Next();
+    if (minCodeSize < 0 || minCodeSize > 11)
         return frame;
+    LzwPixelCount count(static_cast<unsigned>(minCodeSize), total);
     // The LZW data: sub-blocks of a size byte and that many bytes, up to an empty one.
-    std::uint64_t held = 0;
     for (;;) {
         const std::uint64_t blockAt = in.At();
         const int size = in.Next();
-        if (size == 0) {
-            frame.pixels = held > 0 ? PixelData::Whole : PixelData::None;
-            return frame;
+        if (size == 0)
+            break;
+        const bool cut = size < 0 || blockAt + 1 + static_cast<unsigned>(size) > fileBytes;
+        for (int i = 0; i < size && !count.Done(); ++i) {
+            const int byte = in.Next();
+            if (byte < 0)
+                break;
+            count.Feed(static_cast<unsigned char>(byte));
         }
-        if (size < 0 || blockAt + 1 + static_cast<unsigned>(size) > fileBytes) {
-            held += size < 0 || fileBytes <= blockAt ? 0 : fileBytes - blockAt - 1;
-            frame.pixels = held > 0 ? PixelData::Cut : PixelData::None;
+        if (cut) {
             frame.cutBlockAt = blockAt;
-            return frame;
+            break;
         }
-        held += static_cast<unsigned>(size);
-        in.Skip(static_cast<unsigned>(size));
+        in.Skip(blockAt + 1 + static_cast<unsigned>(size) - in.At());
     }
+    const std::uint64_t pixels = count.Pixels();
+    frame.pixels = pixels == 0                               ? PixelData::None
+                   : frame.cutBlockAt != 0 || pixels < total ? PixelData::Cut
+                                                             : PixelData::Whole;
+    return frame;
 }
 
 std::string EndCutGifFrame(const GifFrame &frame, std::string file)

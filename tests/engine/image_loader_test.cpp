@@ -1302,6 +1302,14 @@ std::string PnmHeaderAlone(const std::string &kind)
     return kind + "\n10000 10000\n" + (kind == "P4" ? "" : "255\n");
 }
 
+// A GIF frame of 480 x 320 (or 10000 x 10000) whose LZW data of code size 2 is `codes`, in one
+// sub-block, of 3-bit codes from the low bits up.
+std::string GifOfCodes(const std::string &codes, std::uint16_t side = 0)
+{
+    const std::string gif = GifHeader(10, 10, side ? side : 480, side ? side : 320);
+    return gif.substr(0, gif.size() - 5) + static_cast<char>(codes.size()) + codes + std::string("\0\x3B", 2);
+}
+
 struct HeldCase {
     const char *name;
     std::function<std::string(const std::string &scratchPath)> make;
@@ -1334,6 +1342,11 @@ const HeldCase kHeld[] = {
      "Premature end of TGA file", "??BW"},
     {"gif_cut_half_way", [](const std::string &s) { return FirstHalf(QuartersAs(FIF_GIF, 0, s)); }, true,
      "Premature end of GIF file", "RG.."}, // half the LZW data gives more than half the rows
+    // Clear (4), end (5); clear, the root 0, end: no pixel, and one, of a black frame.
+    {"gif_codes_of_no_pixel_10000x10000", [](const std::string &) { return GifOfCodes("\x2C", 10000); },
+     false, nullptr, nullptr},
+    {"gif_codes_of_one_pixel", [](const std::string &) { return GifOfCodes("\x4C\x01"); }, true,
+     "Premature end of GIF file", "????"},
     {"ppm_whole", [](const std::string &s) { return QuartersAs(FIF_PPMRAW, PNM_SAVE_RAW, s); }, true, nullptr,
      "RGBW"},
     {"ppm_text_whole", [](const std::string &s) { return QuartersAs(FIF_PPM, PNM_SAVE_ASCII, s); }, true,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -40,6 +41,48 @@ std::string Gif(const std::string &rest, char frameFlags = 0, const std::string 
 
 constexpr std::size_t kGifData = 13 + 6 + 10; // where the LZW code size of Gif() lies
 
+// LZW data of minimum code size 2 (that byte and sub-blocks of up to `blockBytes` bytes, up to the
+// empty one) giving exactly `pixels` pixels of colour 0 in `runs` runs, then the end code. Each run
+// is the clear code, a root and codes that are each the one the table is about to add, a string
+// one longer than the last; the last code is an earlier one of the length still wanted.
+std::string LzwRun(std::uint64_t pixels, std::size_t blockBytes = 255, std::uint64_t runs = 1)
+{
+    std::string bytes;
+    std::uint32_t bits = 0;
+    unsigned bitCount = 0, width = 3, next = 6;
+    const auto put = [&](unsigned code) {
+        bits |= code << bitCount;
+        for (bitCount += width; bitCount >= 8; bitCount -= 8, bits >>= 8)
+            bytes += static_cast<char>(bits & 0xFF);
+    };
+    for (std::uint64_t run = 0; run < runs; ++run) {
+        put(4); // clear
+        width = 3;
+        next = 6;
+        put(0);
+        const std::uint64_t runPixels = pixels / runs + (run + 1 == runs ? pixels % runs : 0);
+        for (std::uint64_t given = 1, last = 1; given < runPixels;) {
+            const std::uint64_t wanted = runPixels - given;
+            const unsigned code = wanted > last ? next : wanted == 1 ? 0 : static_cast<unsigned>(4 + wanted);
+            put(code);
+            given += code == next ? ++last : wanted;
+            if (++next == 1U << width)
+                ++width;
+        }
+    }
+    put(5); // end
+    if (bitCount > 0)
+        bytes += static_cast<char>(bits);
+    std::string data = "\x02";
+    for (std::size_t at = 0; at < bytes.size(); at += blockBytes) {
+        const std::size_t size = std::min(blockBytes, bytes.size() - at);
+        data += static_cast<char>(size) + bytes.substr(at, size);
+    }
+    return data + '\0';
+}
+
+constexpr std::uint64_t kGifPixels = 300 * 200;
+
 struct GifCase {
     const char *name;
     std::string file;
@@ -48,14 +91,25 @@ struct GifCase {
 };
 
 const GifCase kGifs[] = {
-    {"whole", Gif(std::string("\x02\x02\x4C\x01\0\x3B", 6)), PixelData::Whole, 0},
-    {"two_sub_blocks", Gif(std::string("\x02\x01\x4C\x01\x01\0\x3B", 7)), PixelData::Whole, 0},
-    {"without_a_trailer", Gif(std::string("\x02\x02\x4C\x01\0", 5)), PixelData::Whole, 0},
-    {"local_colour_table_passed",
-     Gif(std::string(12, '\0') + std::string("\x02\x02\x4C\x01\0\x3B", 6), '\x81'), PixelData::Whole, 0},
-    {"behind_extensions",
-     Gif(std::string("\x02\x02\x4C\x01\0", 5), 0, std::string("\x21\xF9\x04\0\0\0\0\0\x21\xFE\x02hi\0", 14)),
+    {"whole", Gif(LzwRun(kGifPixels) + ";"), PixelData::Whole, 0},
+    {"many_sub_blocks", Gif(LzwRun(kGifPixels, 7) + ";"), PixelData::Whole, 0},
+    {"more_pixels_than_the_frame", Gif(LzwRun(kGifPixels + 1) + ";"), PixelData::Whole, 0},
+    {"without_a_trailer", Gif(LzwRun(kGifPixels)), PixelData::Whole, 0},
+    {"local_colour_table_passed", Gif(std::string(12, '\0') + LzwRun(kGifPixels) + ";", '\x81'),
      PixelData::Whole, 0},
+    {"behind_extensions",
+     Gif(LzwRun(kGifPixels), 0, std::string("\x21\xF9\x04\0\0\0\0\0\x21\xFE\x02hi\0", 14)), PixelData::Whole,
+     0},
+    {"table_started_again_by_a_clear_code", Gif(LzwRun(kGifPixels, 255, 2) + ";"), PixelData::Whole, 0},
+    {"a_pixel_short_of_the_frame", Gif(LzwRun(kGifPixels - 1) + ";"), PixelData::Cut, 0},
+    {"half_the_frame_in_small_sub_blocks", Gif(LzwRun(kGifPixels / 2, 5) + ";"), PixelData::Cut, 0},
+    // Codes of 3 bits from the low bits up: clear (4), the root 0, end (5).
+    {"one_pixel", Gif(std::string("\x02\x02\x4C\x01\0\x3B", 6)), PixelData::Cut, 0},
+    {"clear_and_end_alone", Gif(std::string("\x02\x01\x2C\0\x3B", 5)), PixelData::None, 0},
+    {"nothing_after_the_end_code", Gif(std::string("\x02\x02\x2C\x00\0\x3B", 6)), PixelData::None, 0},
+    {"nothing_after_a_code_the_table_lacks", Gif(std::string("\x02\x02\x3C\x00\0\x3B", 6)), PixelData::None,
+     0},
+    {"code_size_above_11", Gif(std::string("\x0C\x02\x4C\x01\0\x3B", 6)), PixelData::None, 0},
     {"no_code_size", Gif(""), PixelData::None, 0},
     {"code_size_alone", Gif("\x02"), PixelData::None, kGifData + 1},
     {"no_data_sub_block", Gif(std::string("\x02\0\x3B", 3)), PixelData::None, 0},
@@ -63,6 +117,9 @@ const GifCase kGifs[] = {
     {"cut_in_a_sub_block", Gif("\x02\x05\x4C\x01"), PixelData::Cut, kGifData + 1},
     {"cut_between_sub_blocks", Gif("\x02\x01\x4C"), PixelData::Cut, kGifData + 3},
     {"cut_in_the_second_sub_block", Gif("\x02\x01\x4C\x09\x01"), PixelData::Cut, kGifData + 3},
+    // In its second sub-block, after codes of more pixels than the frame has.
+    {"cut_after_all_its_pixels", Gif(LzwRun(2 * kGifPixels)).substr(0, kGifData + 400), PixelData::Cut,
+     kGifData + 1 + 256},
     {"no_gif", "GIF", std::nullopt, 0},
     {"no_frame", Gif("").substr(0, kGifData - 10) + ";", std::nullopt, 0},
     {"descriptor_cut", Gif("").substr(0, kGifData - 3), std::nullopt, 0},
@@ -83,9 +140,7 @@ TEST_P(GifFrame, SaysHowMuchOfItsDataTheFileHolds)
     EXPECT_EQ(frame->width, 300u);
     EXPECT_EQ(frame->height, 200u);
     EXPECT_EQ(frame->pixels, *c.pixels);
-    if (frame->pixels == PixelData::Cut) {
-        EXPECT_EQ(frame->cutBlockAt, c.cutBlockAt);
-    }
+    EXPECT_EQ(frame->cutBlockAt, c.cutBlockAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GifFrame, ::testing::ValuesIn(kGifs),
