@@ -399,8 +399,9 @@ bool IsPnm(FREE_IMAGE_FORMAT format)
 // How much of its pixel data a picture file holds: the GIF, PNM and TGA loaders make a picture of
 // the claimed size whatever the file holds. From a GIF cut in its first frame the library would
 // load nothing, so `file` reads from then on a copy with that frame's data ended where the file
-// ends; from PNM text cut short it would load nothing either, so past its end `file` reads from
-// then on as samples of 0.
+// ends. Of a PNM cut short the header reads from then on as claiming the rows the file holds some
+// of (AtClaimedHeight puts them back), and past the end of PNM text, where the library would load
+// nothing, as samples of 0.
 picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &file)
 {
     using picture_headers::PixelData;
@@ -411,10 +412,15 @@ picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &fil
     if (format == FIF_TARGA)
         return picture_headers::TgaPixelData(file, bytes).value_or(PixelData::Whole);
     if (IsPnm(format)) {
-        const PixelData held = picture_headers::PnmPixelData(file, bytes).value_or(PixelData::Whole);
+        const std::optional<picture_headers::PnmData> pnm = picture_headers::PnmPixelData(file, bytes);
+        if (!pnm)
+            return PixelData::Whole;
+        const std::string rows = std::to_string(pnm->rows);
+        if (pnm->pixels == PixelData::Cut && rows.size() <= pnm->heightDigits) // leading zeros keep its place
+            file.Change({{pnm->heightAt, std::string(pnm->heightDigits - rows.size(), '0') + rows}});
         if (IsPnmText(format))
             file.ReadPastTheEndAs("\n0");
-        return held;
+        return pnm->pixels;
     }
     if (format != FIF_GIF)
         return PixelData::Whole;
@@ -428,6 +434,24 @@ picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &fil
         file.ReadFrom(picture_headers::EndCutGifFrame(*frame, std::move(contents)));
     }
     return frame->pixels;
+}
+
+// The rows of `bitmap` at the top of a picture `height` rows high whose other rows are 0; null when
+// it cannot be made.
+FIBITMAP *AtClaimedHeight(FIBITMAP *bitmap, unsigned height)
+{
+    const unsigned width = FreeImage_GetWidth(bitmap), rows = FreeImage_GetHeight(bitmap);
+    FIBITMAP *tall =
+        FreeImage_AllocateT(FreeImage_GetImageType(bitmap), static_cast<int>(width), static_cast<int>(height),
+                            static_cast<int>(FreeImage_GetBPP(bitmap)));
+    if (!tall)
+        return nullptr;
+    if (const unsigned colours = FreeImage_GetColorsUsed(bitmap); colours > 0)
+        std::memcpy(FreeImage_GetPalette(tall), FreeImage_GetPalette(bitmap), colours * sizeof(RGBQUAD));
+    for (unsigned y = 0; y < rows && y < height; ++y) // scan lines are bottom up
+        std::memcpy(FreeImage_GetScanLine(tall, static_cast<int>(height - 1 - y)),
+                    FreeImage_GetScanLine(bitmap, static_cast<int>(rows - 1 - y)), FreeImage_GetLine(bitmap));
+    return tall;
 }
 
 // Load flags that have the JPEG loader decode a width x height picture at 1/8, 1/4 or 1/2 scale:
@@ -588,6 +612,11 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
     BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
         return nullptr;
+    if (IsPnm(format) && FreeImage_GetHeight(loaded.get()) < storedHeight) {
+        loaded.reset(AtClaimedHeight(loaded.get(), storedHeight));
+        if (!loaded)
+            return nullptr;
+    }
     // The library complains of a picture it loaded only in part, such as a truncated JPEG.
     const auto &damage = PictureLibrary::kDamageTag;
     std::string note = DamageNote(format, messages.Messages());

@@ -170,15 +170,24 @@ void PassNumber(Cursor &in, int c)
         c = in.Next();
 }
 
-// The next number of a PNM's header as the library reads it, into an int that wraps; nothing when
-// the file ends before the byte after it.
-std::optional<std::int32_t> PnmHeaderNumber(Cursor &in)
+// A number of a PNM's header: its value as the library reads it, into an int that wraps, and
+// where its digits lie.
+struct PnmNumber {
+    std::int32_t value = 0;
+    std::uint64_t at = 0;
+    std::size_t digits = 0;
+};
+
+// The next number of a PNM's header; nothing when the file ends before the byte after it.
+std::optional<PnmNumber> PnmHeaderNumber(Cursor &in)
 {
     int c = PassToNumber(in);
+    PnmNumber number{0, in.At() - 1, 0};
     std::uint32_t value = 0;
-    for (; c >= '0' && c <= '9'; c = in.Next())
+    for (; c >= '0' && c <= '9'; c = in.Next(), ++number.digits)
         value = value * 10 + static_cast<unsigned>(c - '0');
-    return c < 0 ? std::nullopt : std::optional(static_cast<std::int32_t>(value));
+    number.value = static_cast<std::int32_t>(value);
+    return c < 0 ? std::nullopt : std::optional(number);
 }
 
 // A TIFF number of 2, 4 or 8 bytes in the file's byte order.
@@ -289,7 +298,7 @@ std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes)
     return held == 0 ? PixelData::None : held < total ? PixelData::Cut : PixelData::Whole;
 }
 
-std::optional<PixelData> PnmPixelData(Reader &file, std::uint64_t fileBytes)
+std::optional<PnmData> PnmPixelData(Reader &file, std::uint64_t fileBytes)
 {
     std::array<unsigned char, 2> magic{};
     if (!file.ReadAt(0, magic.data(), magic.size()) || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6')
@@ -297,27 +306,33 @@ std::optional<PixelData> PnmPixelData(Reader &file, std::uint64_t fileBytes)
     const int kind = magic[1] - '0'; // 1 to 3 text, 4 to 6 raw; bitmap, grey, colour
     const bool bitmap = kind == 1 || kind == 4, text = kind <= 3;
     Cursor in(file, magic.size(), fileBytes);
-    const std::optional<std::int32_t> width = PnmHeaderNumber(in), height = PnmHeaderNumber(in);
-    const std::optional<std::int32_t> maxValue = bitmap ? 1 : PnmHeaderNumber(in);
-    if (!width || !height || !maxValue || *width < 0 || *height < 0 || *maxValue <= 0 || *maxValue > 65535)
+    const std::optional<PnmNumber> width = PnmHeaderNumber(in), height = PnmHeaderNumber(in);
+    const std::optional<PnmNumber> maxValue = bitmap ? PnmNumber{1} : PnmHeaderNumber(in);
+    if (!width || !height || !maxValue || width->value < 0 || height->value < 0 || maxValue->value <= 0
+        || maxValue->value > 65535)
         return std::nullopt;
+    const auto columns = static_cast<std::uint64_t>(width->value),
+               rows = static_cast<std::uint64_t>(height->value);
     const std::uint64_t channels = kind == 3 || kind == 6 ? 3 : 1;
-    const std::uint64_t samples =
-        1ULL * static_cast<std::uint32_t>(*width) * static_cast<std::uint32_t>(*height) * channels;
-    // What the file holds, what the picture needs and the least that makes a pixel: samples, in
-    // text or raw (of two bytes above 255), or the bytes of a raw bitmap's rows of whole bytes.
-    std::uint64_t held = 0, needed = samples, pixel = channels;
+    // What the file holds, what a row needs and the least that makes a pixel: samples, in text or
+    // raw (of two bytes above 255), or the bytes of a raw bitmap's rows of whole bytes.
+    std::uint64_t held = 0, row = columns * channels, pixel = channels;
     if (text) {
-        for (int c; held < needed && (c = PassToNumber(in)) >= 0; ++held)
+        for (int c; held < row * rows && (c = PassToNumber(in)) >= 0; ++held)
             PassNumber(in, c);
     } else if (bitmap) {
-        needed = (static_cast<std::uint64_t>(*width) + 7) / 8 * static_cast<std::uint64_t>(*height);
+        row = (columns + 7) / 8;
         pixel = 1;
         held = fileBytes - in.At();
     } else {
-        held = (fileBytes - in.At()) / (*maxValue > 255 ? 2 : 1);
+        held = (fileBytes - in.At()) / (maxValue->value > 255 ? 2 : 1);
     }
-    return held >= needed ? PixelData::Whole : held < pixel ? PixelData::None : PixelData::Cut;
+    PnmData data;
+    data.pixels = held >= row * rows ? PixelData::Whole : held < pixel ? PixelData::None : PixelData::Cut;
+    data.rows = row == 0 ? 0 : std::min(rows, (held + row - 1) / row);
+    data.heightAt = height->at;
+    data.heightDigits = height->digits;
+    return data;
 }
 
 std::optional<std::uint16_t> TiffFirstExtraSample(Reader &file)

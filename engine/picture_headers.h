@@ -48,10 +48,19 @@ std::string EndCutGifFrame(const GifFrame &frame, std::string file);
 // does not read (it reads colour-mapped, true-colour and grey, raw or run-length).
 std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes);
 
+struct PnmData {
+    PixelData pixels = PixelData::None;
+    // The rows the file holds some of, and where the header's height lies, in how many digits:
+    // the library decodes every row the header claims, a sample at a time, however few it holds.
+    std::uint64_t rows = 0;
+    std::uint64_t heightAt = 0;
+    std::size_t heightDigits = 0;
+};
+
 // How much of its pixel data a PNM (PBM, PGM or PPM, as text or raw) of `fileBytes` bytes holds,
 // its header and samples read as the library reads them; nothing when it is no PNM or the library
 // cannot read its header. A text sample counts when its first digit is in the file.
-std::optional<PixelData> PnmPixelData(Reader &file, std::uint64_t fileBytes);
+std::optional<PnmData> PnmPixelData(Reader &file, std::uint64_t fileBytes);
 
 // ExtraSamples (tag 338) values.
 enum : std::uint16_t { kUnspecifiedExtraSample = 0, kAssociatedAlpha = 1, kUnassociatedAlpha = 2 };

@@ -179,38 +179,40 @@ struct PnmCase {
     const char *name;
     std::string file;
     std::optional<PixelData> pixels; // nothing: no header the library reads
+    std::uint64_t rows;              // that the file holds some of
 };
 
 // 2 x 2 pixels; the byte after the header's last number is the last of the header.
 const PnmCase kPnms[] = {
-    {"raw_colour_whole", "P6\n2 2\n255\n" + std::string(12, 'p'), PixelData::Whole},
-    {"raw_colour_and_more", "P6\n2 2\n255\n" + std::string(20, 'p'), PixelData::Whole},
-    {"raw_colour_a_byte_short", "P6\n2 2\n255\n" + std::string(11, 'p'), PixelData::Cut},
-    {"raw_colour_a_byte_short_of_one_pixel", "P6\n2 2\n255\n" + std::string(2, 'p'), PixelData::None},
-    {"raw_colour_header_alone", "P6\n2 2\n255\n", PixelData::None},
-    {"raw_colour_of_two_byte_samples_whole", "P6\n2 2\n65535\n" + std::string(24, 'p'), PixelData::Whole},
-    {"raw_colour_of_two_byte_samples_cut", "P6\n2 2\n65535\n" + std::string(23, 'p'), PixelData::Cut},
-    {"raw_colour_half_a_two_byte_pixel", "P6\n2 2\n65535\n" + std::string(5, 'p'), PixelData::None},
-    {"raw_grey_whole", "P5 2 2 255 pppp", PixelData::Whole},
-    {"raw_grey_cut", "P5 2 2 255 ppp", PixelData::Cut},
-    {"raw_grey_header_with_comments", "P5\n# made by\n#hand\n2 2\n255\npppp", PixelData::Whole},
+    {"raw_colour_whole", "P6\n2 2\n255\n" + std::string(12, 'p'), PixelData::Whole, 2},
+    {"raw_colour_and_more", "P6\n2 2\n255\n" + std::string(20, 'p'), PixelData::Whole, 2},
+    {"raw_colour_a_byte_short", "P6\n2 2\n255\n" + std::string(11, 'p'), PixelData::Cut, 2},
+    {"raw_colour_first_row_alone", "P6\n2 2\n255\n" + std::string(6, 'p'), PixelData::Cut, 1},
+    {"raw_colour_a_byte_short_of_one_pixel", "P6\n2 2\n255\n" + std::string(2, 'p'), PixelData::None, 1},
+    {"raw_colour_header_alone", "P6\n2 2\n255\n", PixelData::None, 0},
+    {"raw_colour_of_two_byte_samples_whole", "P6\n2 2\n65535\n" + std::string(24, 'p'), PixelData::Whole, 2},
+    {"raw_colour_of_two_byte_samples_cut", "P6\n2 2\n65535\n" + std::string(23, 'p'), PixelData::Cut, 2},
+    {"raw_colour_half_a_two_byte_pixel", "P6\n2 2\n65535\n" + std::string(5, 'p'), PixelData::None, 1},
+    {"raw_grey_whole", "P5 2 2 255 pppp", PixelData::Whole, 2},
+    {"raw_grey_cut", "P5 2 2 255 ppp", PixelData::Cut, 2},
+    {"raw_grey_header_with_comments", "P5\n# made by\n#hand\n2 # of\n2\n255\npppp", PixelData::Whole, 2},
     // Rows of whole bytes: 9 pixels take 2 bytes.
-    {"raw_bitmap_whole", "P4\n9 2\npppp", PixelData::Whole},
-    {"raw_bitmap_a_byte_short", "P4\n9 2\nppp", PixelData::Cut},
-    {"raw_bitmap_header_alone", "P4\n9 2\n", PixelData::None},
-    {"text_colour_whole", "P3\n2 2\n255\n1 2 3 4 5 6 7 8 9 10 11 12\n", PixelData::Whole},
-    {"text_colour_a_sample_short", "P3\n2 2\n255\n1 2 3 4 5 6 7 8 9 10 11\n", PixelData::Cut},
-    {"text_colour_less_than_a_pixel", "P3\n2 2\n255\n1 2\n", PixelData::None},
-    {"text_colour_header_alone", "P3\n2 2\n255\n", PixelData::None},
-    {"text_grey_between_comments", "P2\n2 2\n255\n1 # 7 7 7\n#\n2 3\n4", PixelData::Whole},
-    {"text_grey_ended_in_a_comment", "P2\n2 2\n255\n1 2 3 # 4", PixelData::Cut},
-    {"text_bitmap_whole", "P1\n2 2\n0 1\n1 0\n", PixelData::Whole},
-    {"text_bitmap_a_sample_short", "P1\n2 2\n0 1\n1\n", PixelData::Cut},
-    {"header_cut_after_its_last_number", "P6\n2 2\n255", std::nullopt},
-    {"header_cut", "P6\n2 ", std::nullopt},
-    {"max_value_0", "P5\n2 2\n0\npppp", std::nullopt},
-    {"max_value_above_65535", "P5\n2 2\n65536\npppp", std::nullopt},
-    {"no_pnm", "P7\n2 2\n255\npppp", std::nullopt},
+    {"raw_bitmap_whole", "P4\n9 2\npppp", PixelData::Whole, 2},
+    {"raw_bitmap_a_byte_short", "P4\n9 2\nppp", PixelData::Cut, 2},
+    {"raw_bitmap_header_alone", "P4\n9 2\n", PixelData::None, 0},
+    {"text_colour_whole", "P3\n2 2\n255\n1 2 3 4 5 6 7 8 9 10 11 12\n", PixelData::Whole, 2},
+    {"text_colour_a_sample_short", "P3\n2 2\n255\n1 2 3 4 5 6 7 8 9 10 11\n", PixelData::Cut, 2},
+    {"text_colour_less_than_a_pixel", "P3\n2 2\n255\n1 2\n", PixelData::None, 1},
+    {"text_colour_header_alone", "P3\n2 2\n255\n", PixelData::None, 0},
+    {"text_grey_between_comments", "P2\n2 2\n255\n1 # 7 7 7\n#\n2 3\n4", PixelData::Whole, 2},
+    {"text_grey_ended_in_a_comment", "P2\n2 2\n255\n1 2 3 # 4", PixelData::Cut, 2},
+    {"text_bitmap_whole", "P1\n2 2\n0 1\n1 0\n", PixelData::Whole, 2},
+    {"text_bitmap_a_sample_short", "P1\n2 2\n0 1\n1\n", PixelData::Cut, 2},
+    {"header_cut_after_its_last_number", "P6\n2 2\n255", std::nullopt, 0},
+    {"header_cut", "P6\n2 ", std::nullopt, 0},
+    {"max_value_0", "P5\n2 2\n0\npppp", std::nullopt, 0},
+    {"max_value_above_65535", "P5\n2 2\n65536\npppp", std::nullopt, 0},
+    {"no_pnm", "P7\n2 2\n255\npppp", std::nullopt, 0},
 };
 
 class PnmPixels : public ::testing::TestWithParam<PnmCase> {};
@@ -219,7 +221,13 @@ TEST_P(PnmPixels, SaysHowMuchOfThemTheFileHolds)
 {
     const PnmCase &c = GetParam();
     BytesReader reader(c.file);
-    EXPECT_EQ(picture_headers::PnmPixelData(reader, c.file.size()), c.pixels);
+    const std::optional<picture_headers::PnmData> data = picture_headers::PnmPixelData(reader, c.file.size());
+    ASSERT_EQ(data.has_value(), c.pixels.has_value());
+    if (!data)
+        return;
+    EXPECT_EQ(data->pixels, *c.pixels);
+    EXPECT_EQ(data->rows, c.rows);
+    EXPECT_EQ(c.file.substr(data->heightAt, data->heightDigits), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PnmPixels, ::testing::ValuesIn(kPnms),
