@@ -33,7 +33,12 @@ namespace {
 class PictureFile final : public picture_headers::Reader {
 public:
     // Opens only a regular file (a link to one counts), without ever waiting on a FIFO.
-    explicit PictureFile(const char *path) : file_(path) {}
+    explicit PictureFile(const char *path) : file_(path)
+    {
+        struct stat info {};
+        if (file_.IsOpen() && ::fstat(file_.Descriptor(), &info) == 0)
+            size_ = info.st_size;
+    }
     PictureFile(const PictureFile &) = delete;
     PictureFile &operator=(const PictureFile &) = delete;
 
@@ -60,17 +65,15 @@ public:
     // Skips `size` bytes.
     void Skip(std::size_t size) { position_ += static_cast<off_t>(size); }
 
-    // The file's size in bytes; -1 when it cannot be told.
-    off_t Size() const
-    {
-        if (copy_)
-            return static_cast<off_t>(copy_->size());
-        struct stat info {};
-        return ::fstat(file_.Descriptor(), &info) == 0 ? info.st_size : -1;
-    }
+    // The file's size in bytes as it was opened; -1 when it cannot be told.
+    off_t Size() const { return copy_ ? static_cast<off_t>(copy_->size()) : size_; }
 
     // From here on every read answers from `contents`, a copy of the file made in memory.
     void ReadFrom(std::string contents) { copy_ = std::move(contents); }
+
+    // From here on the bytes past the end of the file read as `pattern` over and over from the
+    // end, and count as held.
+    void ReadPastTheEndAs(std::string pattern) { pastTheEnd_ = std::move(pattern); }
 
     // The next byte, or -1 at the end of the file.
     int Next()
@@ -106,7 +109,8 @@ private:
             std::memcpy(bytes, copy_->data() + position_, got);
             position_ += static_cast<off_t>(got);
         }
-        while (!copy_ && got < size && position_ >= 0) {
+        // Past the end no system call: the library's loaders read on there a byte at a time.
+        while (!copy_ && got < size && position_ >= 0 && position_ < size_) {
             if (position_ >= bufferAt_ && position_ < bufferAt_ + static_cast<off_t>(buffered_)) {
                 const auto at = static_cast<std::size_t>(position_ - bufferAt_);
                 const std::size_t n = std::min(size - got, buffered_ - at);
@@ -131,6 +135,10 @@ private:
                 buffered_ = static_cast<std::size_t>(n);
             }
         }
+        if (!pastTheEnd_.empty() && position_ >= Size())
+            for (; got < size; ++got, ++position_)
+                bytes[got] = static_cast<unsigned char>(
+                    pastTheEnd_[static_cast<std::size_t>(position_ - Size()) % pastTheEnd_.size()]);
         if (got < size)
             std::memset(bytes + got, 0, size - got);
         return got;
@@ -186,7 +194,9 @@ private:
     }
 
     RegularFile file_;
+    off_t size_ = -1;
     std::optional<std::string> copy_;
+    std::string pastTheEnd_;
     std::vector<ByteChange> changes_; // by offset
     off_t position_ = 0;
     // Small reads are served from here: the library's loaders take a few bytes at a time (the
@@ -370,29 +380,73 @@ bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file, unsigned &w
     return PictureLibrary::WithinLimits(width, height, FreeImage_GetBPP(header.get()));
 }
 
-// How much of its pixel data a picture file holds: the GIF and TGA loaders make a picture of the
-// claimed size whatever the file holds. From a GIF cut in its first frame the library would load
-// nothing, so `file` reads from then on a copy with that frame's data ended where the file ends.
+// Whether the library reads the format as PNM text: numbers, each ended by the byte after it.
+bool IsPnmText(FREE_IMAGE_FORMAT format)
+{
+    return format == FIF_PBM || format == FIF_PGM || format == FIF_PPM;
+}
+
+bool IsPnm(FREE_IMAGE_FORMAT format)
+{
+    return IsPnmText(format) || format == FIF_PBMRAW || format == FIF_PGMRAW || format == FIF_PPMRAW;
+}
+
+// How much of its pixel data a picture file holds: the GIF, PNM and TGA loaders make a picture of
+// the claimed size whatever the file holds. From a GIF cut in its first frame the library would
+// load nothing, so `file` reads from then on a copy with that frame's data ended where the file
+// ends. Of a PNM cut short the header reads from then on as claiming the rows the file holds some
+// of (AtClaimedHeight puts them back), and past the end of PNM text, where the library would load
+// nothing, as samples of 0.
 picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &file)
 {
     using picture_headers::PixelData;
     const off_t size = file.Size();
+    if (size < 0) // nothing of it can be read
+        return PixelData::None;
+    const auto bytes = static_cast<std::uint64_t>(size);
     if (format == FIF_TARGA)
-        return size < 0 ? PixelData::None
-                        : picture_headers::TgaPixelData(file, static_cast<std::uint64_t>(size))
-                              .value_or(PixelData::Whole);
+        return picture_headers::TgaPixelData(file, bytes).value_or(PixelData::Whole);
+    if (IsPnm(format)) {
+        const std::optional<picture_headers::PnmData> pnm = picture_headers::PnmPixelData(file, bytes);
+        if (!pnm)
+            return PixelData::Whole;
+        const std::string rows = std::to_string(pnm->rows);
+        if (pnm->pixels == PixelData::Cut && rows.size() <= pnm->heightDigits) // leading zeros keep its place
+            file.Change({{pnm->heightAt, std::string(pnm->heightDigits - rows.size(), '0') + rows}});
+        if (IsPnmText(format))
+            file.ReadPastTheEndAs("\n0");
+        return pnm->pixels;
+    }
     if (format != FIF_GIF)
         return PixelData::Whole;
     const std::optional<picture_headers::GifFrame> frame = FirstGifFrame(file);
     if (!frame)
         return PixelData::None;
-    if (frame->pixels == PixelData::Cut) {
+    if (frame->cutBlockAt != 0) {
         std::string contents(static_cast<std::size_t>(size), '\0');
         if (!file.ReadAt(0, contents.data(), contents.size()))
             return PixelData::None;
         file.ReadFrom(picture_headers::EndCutGifFrame(*frame, std::move(contents)));
     }
     return frame->pixels;
+}
+
+// The rows of `bitmap` at the top of a picture `height` rows high whose other rows are 0; null when
+// it cannot be made.
+FIBITMAP *AtClaimedHeight(FIBITMAP *bitmap, unsigned height)
+{
+    const unsigned width = FreeImage_GetWidth(bitmap), rows = FreeImage_GetHeight(bitmap);
+    FIBITMAP *tall =
+        FreeImage_AllocateT(FreeImage_GetImageType(bitmap), static_cast<int>(width), static_cast<int>(height),
+                            static_cast<int>(FreeImage_GetBPP(bitmap)));
+    if (!tall)
+        return nullptr;
+    if (const unsigned colours = FreeImage_GetColorsUsed(bitmap); colours > 0)
+        std::memcpy(FreeImage_GetPalette(tall), FreeImage_GetPalette(bitmap), colours * sizeof(RGBQUAD));
+    for (unsigned y = 0; y < rows && y < height; ++y) // scan lines are bottom up
+        std::memcpy(FreeImage_GetScanLine(tall, static_cast<int>(height - 1 - y)),
+                    FreeImage_GetScanLine(bitmap, static_cast<int>(rows - 1 - y)), FreeImage_GetLine(bitmap));
+    return tall;
 }
 
 // Load flags that have the JPEG loader decode a width x height picture at 1/8, 1/4 or 1/2 scale:
@@ -553,12 +607,20 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
     BitmapPtr loaded(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), flags));
     if (!loaded || !FreeImage_HasPixels(loaded.get()))
         return nullptr;
+    if (IsPnm(format) && FreeImage_GetHeight(loaded.get()) < storedHeight) {
+        loaded.reset(AtClaimedHeight(loaded.get(), storedHeight));
+        if (!loaded)
+            return nullptr;
+    }
     // The library complains of a picture it loaded only in part, such as a truncated JPEG.
     const auto &damage = PictureLibrary::kDamageTag;
     std::string note = DamageNote(format, messages.Messages());
     if (held == picture_headers::PixelData::Cut) // the loader leaves the missing part blank, unsaid
-        note = std::string("Premature end of ") + (format == FIF_GIF ? "GIF" : "TGA") + " file"
-               + (note.empty() ? "" : "; " + note);
+        note = std::string("Premature end of ")
+               + (format == FIF_GIF     ? "GIF"
+                  : format == FIF_TARGA ? "TGA"
+                                        : "PNM")
+               + " file" + (note.empty() ? "" : "; " + note);
     if (!note.empty() && !PictureLibrary::WriteCaptionTag(loaded.get(), damage.model, damage.key, note))
         return nullptr;
     FIBITMAP *standard = ConvertTo8BitsPerChannel(loaded.get());

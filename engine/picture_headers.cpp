@@ -9,30 +9,110 @@
 namespace picture_headers {
 namespace {
 
-// Reads a file forward from an offset, a byte at a time where the format is made of small blocks.
+// Reads a file of `end` bytes forward from an offset, a byte at a time, in chunks: the formats
+// are made of small blocks and numbers in text.
 class Cursor {
 public:
-    Cursor(Reader &file, std::uint64_t at) : file(file), at(at) {}
+    Cursor(Reader &file, std::uint64_t at, std::uint64_t end) : file(file), at(at), end(end) {}
 
     // The next byte, or -1 at the end of the file.
     int Next()
     {
-        unsigned char c = 0;
-        if (!file.ReadAt(at, &c, 1))
+        if (at >= end)
             return -1;
-        ++at;
-        return c;
+        if (at < chunkAt || at >= chunkAt + chunkBytes) {
+            chunkAt = at;
+            chunkBytes = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
+            if (!file.ReadAt(chunkAt, chunk.data(), chunkBytes)) {
+                chunkBytes = 0;
+                return -1;
+            }
+        }
+        return chunk[at++ - chunkAt];
     }
     void Skip(std::uint64_t bytes) { at += bytes; }
     std::uint64_t At() const { return at; }
 
 private:
     Reader &file;
-    std::uint64_t at;
+    std::uint64_t at, end;
+    std::array<unsigned char, 4096> chunk{};
+    std::uint64_t chunkAt = 0;
+    std::size_t chunkBytes = 0;
 };
 
 // The bytes of the colour table that a GIF's screen or image descriptor flags announce.
 std::uint64_t GifColourTableBytes(unsigned flags) { return flags & 0x80 ? 3U << ((flags & 7) + 1) : 0; }
+
+// Counts the pixels that a GIF frame's LZW codes give, as the library decodes them: only each
+// code's string length is kept. Codes are read from the low bits up, 1 + the minimum code size
+// bits wide at first, a bit wider each time the table reaches a power of two, up to 12.
+class LzwPixelCount {
+public:
+    // Of a minimum code size up to 11: above it the library's table of 4096 codes cannot hold the
+    // roots and the clear and end codes.
+    LzwPixelCount(unsigned minCodeSize, std::uint64_t total)
+        : minCodeSize(minCodeSize), clear(1U << minCodeSize), total(total)
+    {
+        std::fill_n(lengths.begin(), clear, 1U); // the roots
+        Clear();
+    }
+
+    // The next byte of the data; none is needed once Done().
+    void Feed(unsigned char byte)
+    {
+        bits |= static_cast<std::uint32_t>(byte) << bitCount;
+        bitCount += 8;
+        while (!done && bitCount >= width) {
+            const unsigned code = bits & ((1U << width) - 1);
+            bits >>= width;
+            bitCount -= width;
+            Take(code);
+        }
+    }
+    // At the end code, a code the table does not hold, or once the frame is full.
+    bool Done() const { return done; }
+    std::uint64_t Pixels() const { return std::min(pixels, total); }
+
+private:
+    static constexpr unsigned kCodes = 4096, kNone = kCodes;
+
+    void Clear()
+    {
+        next = clear + 2;
+        width = minCodeSize + 1;
+        previous = kNone;
+    }
+
+    void Take(unsigned code)
+    {
+        if (code > next || code == clear + 1) {
+            done = true;
+            return;
+        }
+        if (code == clear) {
+            Clear(); // the library keeps the strings of the codes past the roots
+            return;
+        }
+        const bool grows = previous != kNone && next < kCodes;
+        if (grows)
+            lengths[next] = lengths[previous] + 1;
+        pixels += lengths[code];
+        if (grows && ++next < kCodes && (next & ((1U << width) - 1)) == 0)
+            ++width;
+        previous = code;
+        done = pixels >= total;
+    }
+
+    unsigned minCodeSize, clear;
+    std::uint64_t total;
+    std::array<std::uint32_t, kCodes + 1> lengths{}; // of each code's string
+    unsigned next = 0, width = 0, previous = kNone;
+    std::uint32_t bits = 0;
+    unsigned bitCount = 0;
+    std::uint64_t pixels = 0;
+    bool done = false;
+};
 
 // Passes an extension's sub-blocks up to the empty one; false when the file ends first.
 bool PassSubBlocks(Cursor &in)
@@ -69,6 +149,47 @@ std::uint64_t RunLengthPixels(Reader &file, std::uint64_t at, std::uint64_t end,
     return std::min(pixels, total);
 }
 
+// Passes the bytes before a PNM's next number as the library does: any byte but a digit, and from
+// '#' to the end of the line. The number's first digit, or -1 at the end of the file.
+int PassToNumber(Cursor &in)
+{
+    int c = in.Next();
+    while (c >= 0 && (c < '0' || c > '9')) {
+        if (c == '#')
+            while (c >= 0 && c != '\n')
+                c = in.Next();
+        c = in.Next();
+    }
+    return c;
+}
+
+// Passes the digits from `c`, a number's first, and the byte after them.
+void PassNumber(Cursor &in, int c)
+{
+    while (c >= '0' && c <= '9')
+        c = in.Next();
+}
+
+// A number of a PNM's header: its value as the library reads it, into an int that wraps, and
+// where its digits lie.
+struct PnmNumber {
+    std::int32_t value = 0;
+    std::uint64_t at = 0;
+    std::size_t digits = 0;
+};
+
+// The next number of a PNM's header; nothing when the file ends before the byte after it.
+std::optional<PnmNumber> PnmHeaderNumber(Cursor &in)
+{
+    int c = PassToNumber(in);
+    PnmNumber number{0, in.At() - 1, 0};
+    std::uint32_t value = 0;
+    for (; c >= '0' && c <= '9'; c = in.Next(), ++number.digits)
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    number.value = static_cast<std::int32_t>(value);
+    return c < 0 ? std::nullopt : std::optional(number);
+}
+
 // A TIFF number of 2, 4 or 8 bytes in the file's byte order.
 std::uint64_t TiffNumber(const unsigned char *bytes, int size, bool bigEndian)
 {
@@ -90,7 +211,7 @@ std::optional<GifFrame> GifFirstFrame(Reader &file, std::uint64_t fileBytes)
     std::array<unsigned char, 13> header{};
     if (!file.ReadAt(0, header.data(), header.size()) || std::memcmp(header.data(), "GIF", 3) != 0)
         return std::nullopt;
-    Cursor in(file, header.size());
+    Cursor in(file, header.size(), fileBytes);
     in.Skip(GifColourTableBytes(header[10]));
     for (int block; (block = in.Next()) != 0x2C;) // extensions, up to the image descriptor
         if (block != 0x21 || in.Next() < 0 || !PassSubBlocks(in))
@@ -102,26 +223,35 @@ std::optional<GifFrame> GifFirstFrame(Reader &file, std::uint64_t fileBytes)
     frame.width = boost::endian::load_little_u16(&descriptor[4]);
     frame.height = boost::endian::load_little_u16(&descriptor[6]);
     in.Skip(descriptor.size() + GifColourTableBytes(descriptor[8]));
-    if (in.Next() < 0) // the LZW code size
+    const std::uint64_t total = 1ULL * frame.width * frame.height;
+    const int minCodeSize = in.Next();
+    if (minCodeSize < 0 || minCodeSize > 11)
         return frame;
+    LzwPixelCount count(static_cast<unsigned>(minCodeSize), total);
     // The LZW data: sub-blocks of a size byte and that many bytes, up to an empty one.
-    std::uint64_t held = 0;
     for (;;) {
         const std::uint64_t blockAt = in.At();
         const int size = in.Next();
-        if (size == 0) {
-            frame.pixels = held > 0 ? PixelData::Whole : PixelData::None;
-            return frame;
+        if (size == 0)
+            break;
+        const bool cut = size < 0 || blockAt + 1 + static_cast<unsigned>(size) > fileBytes;
+        for (int i = 0; i < size && !count.Done(); ++i) {
+            const int byte = in.Next();
+            if (byte < 0)
+                break;
+            count.Feed(static_cast<unsigned char>(byte));
         }
-        if (size < 0 || blockAt + 1 + static_cast<unsigned>(size) > fileBytes) {
-            held += size < 0 || fileBytes <= blockAt ? 0 : fileBytes - blockAt - 1;
-            frame.pixels = held > 0 ? PixelData::Cut : PixelData::None;
+        if (cut) {
             frame.cutBlockAt = blockAt;
-            return frame;
+            break;
         }
-        held += static_cast<unsigned>(size);
-        in.Skip(static_cast<unsigned>(size));
+        in.Skip(blockAt + 1 + static_cast<unsigned>(size) - in.At());
     }
+    const std::uint64_t pixels = count.Pixels();
+    frame.pixels = pixels == 0                               ? PixelData::None
+                   : frame.cutBlockAt != 0 || pixels < total ? PixelData::Cut
+                                                             : PixelData::Whole;
+    return frame;
 }
 
 std::string EndCutGifFrame(const GifFrame &frame, std::string file)
@@ -166,6 +296,43 @@ std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes)
     const std::uint64_t held = type >= 9 ? RunLengthPixels(file, start, end, pixelBytes, total)
                                          : std::min(total, (end - start) / pixelBytes);
     return held == 0 ? PixelData::None : held < total ? PixelData::Cut : PixelData::Whole;
+}
+
+std::optional<PnmData> PnmPixelData(Reader &file, std::uint64_t fileBytes)
+{
+    std::array<unsigned char, 2> magic{};
+    if (!file.ReadAt(0, magic.data(), magic.size()) || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6')
+        return std::nullopt;
+    const int kind = magic[1] - '0'; // 1 to 3 text, 4 to 6 raw; bitmap, grey, colour
+    const bool bitmap = kind == 1 || kind == 4, text = kind <= 3;
+    Cursor in(file, magic.size(), fileBytes);
+    const std::optional<PnmNumber> width = PnmHeaderNumber(in), height = PnmHeaderNumber(in);
+    const std::optional<PnmNumber> maxValue = bitmap ? PnmNumber{1} : PnmHeaderNumber(in);
+    if (!width || !height || !maxValue || width->value < 0 || height->value < 0 || maxValue->value <= 0
+        || maxValue->value > 65535)
+        return std::nullopt;
+    const auto columns = static_cast<std::uint64_t>(width->value),
+               rows = static_cast<std::uint64_t>(height->value);
+    const std::uint64_t channels = kind == 3 || kind == 6 ? 3 : 1;
+    // What the file holds, what a row needs and the least that makes a pixel: samples, in text or
+    // raw (of two bytes above 255), or the bytes of a raw bitmap's rows of whole bytes.
+    std::uint64_t held = 0, row = columns * channels, pixel = channels;
+    if (text) {
+        for (int c; held < row * rows && (c = PassToNumber(in)) >= 0; ++held)
+            PassNumber(in, c);
+    } else if (bitmap) {
+        row = (columns + 7) / 8;
+        pixel = 1;
+        held = fileBytes - in.At();
+    } else {
+        held = (fileBytes - in.At()) / (maxValue->value > 255 ? 2 : 1);
+    }
+    PnmData data;
+    data.pixels = held >= row * rows ? PixelData::Whole : held < pixel ? PixelData::None : PixelData::Cut;
+    data.rows = row == 0 ? 0 : std::min(rows, (held + row - 1) / row);
+    data.heightAt = height->at;
+    data.heightDigits = height->digits;
+    return data;
 }
 
 std::optional<std::uint16_t> TiffFirstExtraSample(Reader &file)

@@ -1,4 +1,4 @@
-// The few fields of GIF, TGA and TIFF files that the loader decides on before the library reads
+// The few fields of GIF, PNM, TGA and TIFF files that the loader decides on before the library reads
 // them: a few bytes can claim a huge picture, hold no pixels at all or mean another alpha.
 #pragma once
 
@@ -21,22 +21,24 @@ public:
 enum class PixelData {
     None,  // not one pixel: the library would make a blank picture of the claimed size
     Cut,   // some, but the file ends before the data does
-    Whole, // up to the data's end (a GIF's LZW data is not decoded here)
+    Whole, // up to the data's end
 };
 
 struct GifFrame {
     std::uint16_t width = 0, height = 0;
     PixelData pixels = PixelData::None;
-    // Of a cut frame: where the data sub-block the file ends in starts (its size byte), or the
-    // file's size when it ends between sub-blocks.
+    // Where the data sub-block the file ends in starts (its size byte), or the file's size when it
+    // ends between sub-blocks; 0 when the file holds the frame's data up to its empty sub-block.
     std::uint64_t cutBlockAt = 0;
 };
 
 // The first frame of a GIF of `fileBytes` bytes, the one the library loads (as 8 bits per pixel,
-// without allocating the logical screen); nothing when the file holds no frame.
+// without allocating the logical screen); nothing when the file holds no frame. Its pixels are
+// those its LZW codes give as the library decodes them, up to the end code or a code the table
+// does not hold: a frame cut in its data is cut even when they fill it.
 std::optional<GifFrame> GifFirstFrame(Reader &file, std::uint64_t fileBytes);
 
-// The bytes of a GIF whose first frame is cut, `frame` as GifFirstFrame read it, with that frame's
+// The bytes of a GIF that ends in its first frame's data, `frame` as GifFirstFrame read it, with that frame's
 // data ended where the file ends: the library refuses a frame whose data runs past the end of the
 // file, where it decodes one that ends early and leaves the rest blank.
 std::string EndCutGifFrame(const GifFrame &frame, std::string file);
@@ -45,6 +47,20 @@ std::string EndCutGifFrame(const GifFrame &frame, std::string file);
 // image ID and colour map and the areas a TGA 2.0 footer points to; nothing for a type the library
 // does not read (it reads colour-mapped, true-colour and grey, raw or run-length).
 std::optional<PixelData> TgaPixelData(Reader &file, std::uint64_t fileBytes);
+
+struct PnmData {
+    PixelData pixels = PixelData::None;
+    // The rows the file holds some of, and where the header's height lies, in how many digits:
+    // the library decodes every row the header claims, a sample at a time, however few it holds.
+    std::uint64_t rows = 0;
+    std::uint64_t heightAt = 0;
+    std::size_t heightDigits = 0;
+};
+
+// How much of its pixel data a PNM (PBM, PGM or PPM, as text or raw) of `fileBytes` bytes holds,
+// its header and samples read as the library reads them; nothing when it is no PNM or the library
+// cannot read its header. A text sample counts when its first digit is in the file.
+std::optional<PnmData> PnmPixelData(Reader &file, std::uint64_t fileBytes);
 
 // ExtraSamples (tag 338) values.
 enum : std::uint16_t { kUnspecifiedExtraSample = 0, kAssociatedAlpha = 1, kUnassociatedAlpha = 2 };

@@ -1275,10 +1275,10 @@ const BombCase kBombs[] = {
 INSTANTIATE_TEST_SUITE_P(Claims, Bomb, ::testing::ValuesIn(kBombs),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// --- GIFs and TGAs that hold part of their pixels or none ---------------------------------------
+// --- GIFs, PNMs and TGAs that hold part of their pixels or none ----------------------------------
 
-// The quarters of 480 x 320 as a GIF, a TGA or a run-length TGA (the library writes TGAs bottom up,
-// GIFs top down): the GIF's LZW data is most of its file.
+// The quarters of 480 x 320 as a GIF, a PNM or a TGA, with the library's flags for it (it writes
+// TGAs bottom up, GIFs and PNMs top down): the GIF's LZW data is most of its file.
 std::string QuartersAs(FREE_IMAGE_FORMAT format, int flags, const std::string &scratchPath)
 {
     const Bitmap quarters(MakeQuarters(480, 320));
@@ -1296,12 +1296,28 @@ std::string TgaHeaderAlone(char type)
     return std::string("\0\0", 2) + type + std::string(9, '\0') + Le16(10000) + Le16(10000) + "\x18" + '\0';
 }
 
+// A raw PNM header of 10000 x 10000 pixels ("P4" bitmap, "P5" grey, "P6" colour), and nothing more.
+std::string PnmHeaderAlone(const std::string &kind)
+{
+    return kind + "\n10000 10000\n" + (kind == "P4" ? "" : "255\n");
+}
+
+// A GIF frame of 480 x 320 (or 10000 x 10000) whose LZW data of code size 2 is `codes`, in one
+// sub-block, of 3-bit codes from the low bits up.
+std::string GifOfCodes(const std::string &codes, std::uint16_t side = 0)
+{
+    const std::string gif = GifHeader(10, 10, side ? side : 480, side ? side : 320);
+    return gif.substr(0, gif.size() - 5) + static_cast<char>(codes.size()) + codes + std::string("\0\x3B", 2);
+}
+
 struct HeldCase {
     const char *name;
     std::function<std::string(const std::string &scratchPath)> make;
     bool loads;
-    const char *note;     // the damage note; null: none
-    const char *quarters; // as they come, '?' where the file holds no pixels; '.' not looked at
+    const char *note; // the damage note; null: none
+    // Of the 480 x 320 picture, as they come, '?' where the file holds no pixels, '.' not looked at;
+    // null: neither they nor the size are looked at.
+    const char *quarters;
 };
 
 const HeldCase kHeld[] = {
@@ -1326,6 +1342,36 @@ const HeldCase kHeld[] = {
      "Premature end of TGA file", "??BW"},
     {"gif_cut_half_way", [](const std::string &s) { return FirstHalf(QuartersAs(FIF_GIF, 0, s)); }, true,
      "Premature end of GIF file", "RG.."}, // half the LZW data gives more than half the rows
+    // Clear (4), end (5); clear, the root 0, end: no pixel, and one, of a black frame.
+    {"gif_codes_of_no_pixel_10000x10000", [](const std::string &) { return GifOfCodes("\x2C", 10000); },
+     false, nullptr, nullptr},
+    {"gif_codes_of_one_pixel", [](const std::string &) { return GifOfCodes("\x4C\x01"); }, true,
+     "Premature end of GIF file", "????"},
+    {"ppm_whole", [](const std::string &s) { return QuartersAs(FIF_PPMRAW, PNM_SAVE_RAW, s); }, true, nullptr,
+     "RGBW"},
+    {"ppm_text_whole", [](const std::string &s) { return QuartersAs(FIF_PPM, PNM_SAVE_ASCII, s); }, true,
+     nullptr, "RGBW"},
+    {"pbm_header_alone_10000x10000", [](const std::string &) { return PnmHeaderAlone("P4"); }, false, nullptr,
+     nullptr},
+    {"pgm_header_alone_10000x10000", [](const std::string &) { return PnmHeaderAlone("P5"); }, false, nullptr,
+     nullptr},
+    {"ppm_header_alone_10000x10000", [](const std::string &) { return PnmHeaderAlone("P6"); }, false, nullptr,
+     nullptr},
+    {"pbm_a_few_bytes_of_10000x10000",
+     [](const std::string &) { return PnmHeaderAlone("P4") + std::string(30, '\x0F'); }, true,
+     "Premature end of PNM file", nullptr}, // the library reads on past the end a byte at a time
+    // The library would decode every row claimed, a sample at a time.
+    {"pgm_one_pixel_of_10000x10000", [](const std::string &) { return PnmHeaderAlone("P5") + "p"; }, true,
+     "Premature end of PNM file", nullptr},
+    {"pgm_text_one_pixel_of_10000x10000",
+     [](const std::string &) { return std::string("P2\n10000 10000\n255\n7\n"); }, true,
+     "Premature end of PNM file", nullptr},
+    {"ppm_cut_half_way",
+     [](const std::string &s) { return FirstHalf(QuartersAs(FIF_PPMRAW, PNM_SAVE_RAW, s)); }, true,
+     "Premature end of PNM file", "RG??"},
+    {"ppm_text_cut_half_way",
+     [](const std::string &s) { return FirstHalf(QuartersAs(FIF_PPM, PNM_SAVE_ASCII, s)); }, true,
+     "Premature end of PNM file", "RG??"}, // the samples past the end are 0
 };
 
 class HeldPixels : public PictureFiles, public ::testing::WithParamInterface<HeldCase> {};
@@ -1344,14 +1390,16 @@ TEST_P(HeldPixels, NoneAreRefusedAtOnceAndPartAreNoted)
         ASSERT_EQ(loaded != nullptr, c.loads);
         if (!loaded)
             continue;
-        EXPECT_EQ(FreeImage_GetWidth(loaded.get()), 480u);
-        EXPECT_EQ(FreeImage_GetHeight(loaded.get()), 320u);
-        const Bitmap shown(PictureLibrary::ConvertTo24BitsOnWhite(loaded.get()));
-        std::string quarters = Quarters(shown.get());
-        for (std::size_t i = 0; i < quarters.size(); ++i)
-            if (c.quarters[i] == '.')
-                quarters[i] = '.';
-        EXPECT_EQ(quarters, c.quarters);
+        if (c.quarters) {
+            EXPECT_EQ(FreeImage_GetWidth(loaded.get()), 480u);
+            EXPECT_EQ(FreeImage_GetHeight(loaded.get()), 320u);
+            const Bitmap shown(PictureLibrary::ConvertTo24BitsOnWhite(loaded.get()));
+            std::string quarters = Quarters(shown.get());
+            for (std::size_t i = 0; i < quarters.size(); ++i)
+                if (c.quarters[i] == '.')
+                    quarters[i] = '.';
+            EXPECT_EQ(quarters, c.quarters);
+        }
         const auto &damage = PictureLibrary::kDamageTag;
         EXPECT_EQ(PictureLibrary::ReadCaptionTag(loaded.get(), damage.model, damage.key),
                   c.note ? std::optional<std::string>(c.note) : std::nullopt);

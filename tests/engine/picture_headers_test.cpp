@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -40,6 +41,48 @@ std::string Gif(const std::string &rest, char frameFlags = 0, const std::string 
 
 constexpr std::size_t kGifData = 13 + 6 + 10; // where the LZW code size of Gif() lies
 
+// LZW data of minimum code size 2 (that byte and sub-blocks of up to `blockBytes` bytes, up to the
+// empty one) giving exactly `pixels` pixels of colour 0 in `runs` runs, then the end code. Each run
+// is the clear code, a root and codes that are each the one the table is about to add, a string
+// one longer than the last; the last code is an earlier one of the length still wanted.
+std::string LzwRun(std::uint64_t pixels, std::size_t blockBytes = 255, std::uint64_t runs = 1)
+{
+    std::string bytes;
+    std::uint32_t bits = 0;
+    unsigned bitCount = 0, width = 3, next = 6;
+    const auto put = [&](unsigned code) {
+        bits |= code << bitCount;
+        for (bitCount += width; bitCount >= 8; bitCount -= 8, bits >>= 8)
+            bytes += static_cast<char>(bits & 0xFF);
+    };
+    for (std::uint64_t run = 0; run < runs; ++run) {
+        put(4); // clear
+        width = 3;
+        next = 6;
+        put(0);
+        const std::uint64_t runPixels = pixels / runs + (run + 1 == runs ? pixels % runs : 0);
+        for (std::uint64_t given = 1, last = 1; given < runPixels;) {
+            const std::uint64_t wanted = runPixels - given;
+            const unsigned code = wanted > last ? next : wanted == 1 ? 0 : static_cast<unsigned>(4 + wanted);
+            put(code);
+            given += code == next ? ++last : wanted;
+            if (++next == 1U << width)
+                ++width;
+        }
+    }
+    put(5); // end
+    if (bitCount > 0)
+        bytes += static_cast<char>(bits);
+    std::string data = "\x02";
+    for (std::size_t at = 0; at < bytes.size(); at += blockBytes) {
+        const std::size_t size = std::min(blockBytes, bytes.size() - at);
+        data += static_cast<char>(size) + bytes.substr(at, size);
+    }
+    return data + '\0';
+}
+
+constexpr std::uint64_t kGifPixels = 300 * 200;
+
 struct GifCase {
     const char *name;
     std::string file;
@@ -48,14 +91,25 @@ struct GifCase {
 };
 
 const GifCase kGifs[] = {
-    {"whole", Gif(std::string("\x02\x02\x4C\x01\0\x3B", 6)), PixelData::Whole, 0},
-    {"two_sub_blocks", Gif(std::string("\x02\x01\x4C\x01\x01\0\x3B", 7)), PixelData::Whole, 0},
-    {"without_a_trailer", Gif(std::string("\x02\x02\x4C\x01\0", 5)), PixelData::Whole, 0},
-    {"local_colour_table_passed",
-     Gif(std::string(12, '\0') + std::string("\x02\x02\x4C\x01\0\x3B", 6), '\x81'), PixelData::Whole, 0},
-    {"behind_extensions",
-     Gif(std::string("\x02\x02\x4C\x01\0", 5), 0, std::string("\x21\xF9\x04\0\0\0\0\0\x21\xFE\x02hi\0", 14)),
+    {"whole", Gif(LzwRun(kGifPixels) + ";"), PixelData::Whole, 0},
+    {"many_sub_blocks", Gif(LzwRun(kGifPixels, 7) + ";"), PixelData::Whole, 0},
+    {"more_pixels_than_the_frame", Gif(LzwRun(kGifPixels + 1) + ";"), PixelData::Whole, 0},
+    {"without_a_trailer", Gif(LzwRun(kGifPixels)), PixelData::Whole, 0},
+    {"local_colour_table_passed", Gif(std::string(12, '\0') + LzwRun(kGifPixels) + ";", '\x81'),
      PixelData::Whole, 0},
+    {"behind_extensions",
+     Gif(LzwRun(kGifPixels), 0, std::string("\x21\xF9\x04\0\0\0\0\0\x21\xFE\x02hi\0", 14)), PixelData::Whole,
+     0},
+    {"table_started_again_by_a_clear_code", Gif(LzwRun(kGifPixels, 255, 2) + ";"), PixelData::Whole, 0},
+    {"a_pixel_short_of_the_frame", Gif(LzwRun(kGifPixels - 1) + ";"), PixelData::Cut, 0},
+    {"half_the_frame_in_small_sub_blocks", Gif(LzwRun(kGifPixels / 2, 5) + ";"), PixelData::Cut, 0},
+    // Codes of 3 bits from the low bits up: clear (4), the root 0, end (5).
+    {"one_pixel", Gif(std::string("\x02\x02\x4C\x01\0\x3B", 6)), PixelData::Cut, 0},
+    {"clear_and_end_alone", Gif(std::string("\x02\x01\x2C\0\x3B", 5)), PixelData::None, 0},
+    {"nothing_after_the_end_code", Gif(std::string("\x02\x02\x2C\x00\0\x3B", 6)), PixelData::None, 0},
+    {"nothing_after_a_code_the_table_lacks", Gif(std::string("\x02\x02\x3C\x00\0\x3B", 6)), PixelData::None,
+     0},
+    {"code_size_above_11", Gif(std::string("\x0C\x02\x4C\x01\0\x3B", 6)), PixelData::None, 0},
     {"no_code_size", Gif(""), PixelData::None, 0},
     {"code_size_alone", Gif("\x02"), PixelData::None, kGifData + 1},
     {"no_data_sub_block", Gif(std::string("\x02\0\x3B", 3)), PixelData::None, 0},
@@ -63,6 +117,9 @@ const GifCase kGifs[] = {
     {"cut_in_a_sub_block", Gif("\x02\x05\x4C\x01"), PixelData::Cut, kGifData + 1},
     {"cut_between_sub_blocks", Gif("\x02\x01\x4C"), PixelData::Cut, kGifData + 3},
     {"cut_in_the_second_sub_block", Gif("\x02\x01\x4C\x09\x01"), PixelData::Cut, kGifData + 3},
+    // In its second sub-block, after codes of more pixels than the frame has.
+    {"cut_after_all_its_pixels", Gif(LzwRun(2 * kGifPixels)).substr(0, kGifData + 400), PixelData::Cut,
+     kGifData + 1 + 256},
     {"no_gif", "GIF", std::nullopt, 0},
     {"no_frame", Gif("").substr(0, kGifData - 10) + ";", std::nullopt, 0},
     {"descriptor_cut", Gif("").substr(0, kGifData - 3), std::nullopt, 0},
@@ -83,9 +140,7 @@ TEST_P(GifFrame, SaysHowMuchOfItsDataTheFileHolds)
     EXPECT_EQ(frame->width, 300u);
     EXPECT_EQ(frame->height, 200u);
     EXPECT_EQ(frame->pixels, *c.pixels);
-    if (frame->pixels == PixelData::Cut) {
-        EXPECT_EQ(frame->cutBlockAt, c.cutBlockAt);
-    }
+    EXPECT_EQ(frame->cutBlockAt, c.cutBlockAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GifFrame, ::testing::ValuesIn(kGifs),
@@ -116,6 +171,66 @@ TEST_P(EndCutGif, EndsTheDataWhereTheFileEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EndCutGif, ::testing::ValuesIn(kEnds),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- PNM ------------------------------------------------------------------------------------------
+
+struct PnmCase {
+    const char *name;
+    std::string file;
+    std::optional<PixelData> pixels; // nothing: no header the library reads
+    std::uint64_t rows;              // that the file holds some of
+};
+
+// 2 x 2 pixels; the byte after the header's last number is the last of the header.
+const PnmCase kPnms[] = {
+    {"raw_colour_whole", "P6\n2 2\n255\n" + std::string(12, 'p'), PixelData::Whole, 2},
+    {"raw_colour_and_more", "P6\n2 2\n255\n" + std::string(20, 'p'), PixelData::Whole, 2},
+    {"raw_colour_a_byte_short", "P6\n2 2\n255\n" + std::string(11, 'p'), PixelData::Cut, 2},
+    {"raw_colour_first_row_alone", "P6\n2 2\n255\n" + std::string(6, 'p'), PixelData::Cut, 1},
+    {"raw_colour_a_byte_short_of_one_pixel", "P6\n2 2\n255\n" + std::string(2, 'p'), PixelData::None, 1},
+    {"raw_colour_header_alone", "P6\n2 2\n255\n", PixelData::None, 0},
+    {"raw_colour_of_two_byte_samples_whole", "P6\n2 2\n65535\n" + std::string(24, 'p'), PixelData::Whole, 2},
+    {"raw_colour_of_two_byte_samples_cut", "P6\n2 2\n65535\n" + std::string(23, 'p'), PixelData::Cut, 2},
+    {"raw_colour_half_a_two_byte_pixel", "P6\n2 2\n65535\n" + std::string(5, 'p'), PixelData::None, 1},
+    {"raw_grey_whole", "P5 2 2 255 pppp", PixelData::Whole, 2},
+    {"raw_grey_cut", "P5 2 2 255 ppp", PixelData::Cut, 2},
+    {"raw_grey_header_with_comments", "P5\n# made by\n#hand\n2 # of\n2\n255\npppp", PixelData::Whole, 2},
+    // Rows of whole bytes: 9 pixels take 2 bytes.
+    {"raw_bitmap_whole", "P4\n9 2\npppp", PixelData::Whole, 2},
+    {"raw_bitmap_a_byte_short", "P4\n9 2\nppp", PixelData::Cut, 2},
+    {"raw_bitmap_header_alone", "P4\n9 2\n", PixelData::None, 0},
+    {"text_colour_whole", "P3\n2 2\n255\n1 2 3 4 5 6 7 8 9 10 11 12\n", PixelData::Whole, 2},
+    {"text_colour_a_sample_short", "P3\n2 2\n255\n1 2 3 4 5 6 7 8 9 10 11\n", PixelData::Cut, 2},
+    {"text_colour_less_than_a_pixel", "P3\n2 2\n255\n1 2\n", PixelData::None, 1},
+    {"text_colour_header_alone", "P3\n2 2\n255\n", PixelData::None, 0},
+    {"text_grey_between_comments", "P2\n2 2\n255\n1 # 7 7 7\n#\n2 3\n4", PixelData::Whole, 2},
+    {"text_grey_ended_in_a_comment", "P2\n2 2\n255\n1 2 3 # 4", PixelData::Cut, 2},
+    {"text_bitmap_whole", "P1\n2 2\n0 1\n1 0\n", PixelData::Whole, 2},
+    {"text_bitmap_a_sample_short", "P1\n2 2\n0 1\n1\n", PixelData::Cut, 2},
+    {"header_cut_after_its_last_number", "P6\n2 2\n255", std::nullopt, 0},
+    {"header_cut", "P6\n2 ", std::nullopt, 0},
+    {"max_value_0", "P5\n2 2\n0\npppp", std::nullopt, 0},
+    {"max_value_above_65535", "P5\n2 2\n65536\npppp", std::nullopt, 0},
+    {"no_pnm", "P7\n2 2\n255\npppp", std::nullopt, 0},
+};
+
+class PnmPixels : public ::testing::TestWithParam<PnmCase> {};
+
+TEST_P(PnmPixels, SaysHowMuchOfThemTheFileHolds)
+{
+    const PnmCase &c = GetParam();
+    BytesReader reader(c.file);
+    const std::optional<picture_headers::PnmData> data = picture_headers::PnmPixelData(reader, c.file.size());
+    ASSERT_EQ(data.has_value(), c.pixels.has_value());
+    if (!data)
+        return;
+    EXPECT_EQ(data->pixels, *c.pixels);
+    EXPECT_EQ(data->rows, c.rows);
+    EXPECT_EQ(c.file.substr(data->heightAt, data->heightDigits), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PnmPixels, ::testing::ValuesIn(kPnms),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // --- TGA ------------------------------------------------------------------------------------------
