@@ -1,11 +1,11 @@
 #include "engine/picture_headers.h"
 
+#include "bytes_reader.h"
 #include "picture_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -13,21 +13,6 @@ using namespace fixtures;
 using picture_headers::PixelData;
 
 namespace {
-
-class BytesReader final : public picture_headers::Reader {
-public:
-    explicit BytesReader(const std::string &bytes) : bytes(bytes) {}
-    bool ReadAt(std::uint64_t offset, void *buffer, std::size_t size) override
-    {
-        if (offset > bytes.size() || bytes.size() - offset < size)
-            return false;
-        std::memcpy(buffer, bytes.data() + offset, size);
-        return true;
-    }
-
-private:
-    const std::string &bytes;
-};
 
 // --- GIF ------------------------------------------------------------------------------------------
 
