@@ -895,9 +895,9 @@ TEST_F(PictureFiles, FolderAndMissingFileAreNull)
 
 // --- JPEGs of many scans -----------------------------------------------------------------------
 
-// The quarters at `path` load, full size and as a preview, or are refused (`loads` false), each
-// within a second.
-void ExpectDecidedWithinASecond(const std::string &path, bool loads)
+// Loads the picture at `path` full size and as a preview, each within a second, and hands each
+// answer to `check` (null when it was refused).
+void LoadBothWaysWithinASecond(const std::string &path, const std::function<void(FIBITMAP *)> &check)
 {
     for (const bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "preview" : "full size");
@@ -906,11 +906,20 @@ void ExpectDecidedWithinASecond(const std::string &path, bool loads)
         const Bitmap loaded(preview ? LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight)
                                     : LoadImageFile(path.c_str()));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        check(loaded.get());
+    }
+}
+
+// The quarters at `path` load, full size and as a preview, or are refused (`loads` false), each
+// within a second.
+void ExpectDecidedWithinASecond(const std::string &path, bool loads)
+{
+    LoadBothWaysWithinASecond(path, [loads](FIBITMAP *loaded) {
         ASSERT_EQ(loaded != nullptr, loads);
         if (loaded) {
-            EXPECT_EQ(Quarters(loaded.get()), "RGBW");
+            EXPECT_EQ(Quarters(loaded), "RGBW");
         }
-    }
+    });
 }
 
 // Where the library reads on while a walk that took every length as given would stop or skip.
@@ -1380,20 +1389,14 @@ TEST_P(HeldPixels, NoneAreRefusedAtOnceAndPartAreNoted)
 {
     const HeldCase &c = GetParam();
     const std::string path = Write(c.name, c.make(Path("scratch")));
-    for (const bool preview : {false, true}) {
-        SCOPED_TRACE(preview ? "preview" : "full size");
-        unsigned fullWidth = 0, fullHeight = 0;
-        const auto started = std::chrono::steady_clock::now();
-        const Bitmap loaded(preview ? LoadPreviewFile(path.c_str(), 200, 150, fullWidth, fullHeight)
-                                    : LoadImageFile(path.c_str()));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    LoadBothWaysWithinASecond(path, [&c](FIBITMAP *loaded) {
         ASSERT_EQ(loaded != nullptr, c.loads);
         if (!loaded)
-            continue;
+            return;
         if (c.quarters) {
-            EXPECT_EQ(FreeImage_GetWidth(loaded.get()), 480u);
-            EXPECT_EQ(FreeImage_GetHeight(loaded.get()), 320u);
-            const Bitmap shown(PictureLibrary::ConvertTo24BitsOnWhite(loaded.get()));
+            EXPECT_EQ(FreeImage_GetWidth(loaded), 480u);
+            EXPECT_EQ(FreeImage_GetHeight(loaded), 320u);
+            const Bitmap shown(PictureLibrary::ConvertTo24BitsOnWhite(loaded));
             std::string quarters = Quarters(shown.get());
             for (std::size_t i = 0; i < quarters.size(); ++i)
                 if (c.quarters[i] == '.')
@@ -1401,9 +1404,9 @@ TEST_P(HeldPixels, NoneAreRefusedAtOnceAndPartAreNoted)
             EXPECT_EQ(quarters, c.quarters);
         }
         const auto &damage = PictureLibrary::kDamageTag;
-        EXPECT_EQ(PictureLibrary::ReadCaptionTag(loaded.get(), damage.model, damage.key),
+        EXPECT_EQ(PictureLibrary::ReadCaptionTag(loaded, damage.model, damage.key),
                   c.note ? std::optional<std::string>(c.note) : std::nullopt);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HeldPixels, ::testing::ValuesIn(kHeld),
