@@ -1369,11 +1369,12 @@ const HeldCase kHeld[] = {
     {"pbm_a_few_bytes_of_10000x10000",
      [](const std::string &) { return PnmHeaderAlone("P4") + std::string(30, '\x0F'); }, true,
      "Premature end of PNM file", nullptr}, // the library reads on past the end a byte at a time
-    // The library would decode every row claimed, a sample at a time.
-    {"pgm_one_pixel_of_10000x10000", [](const std::string &) { return PnmHeaderAlone("P5") + "p"; }, true,
-     "Premature end of PNM file", nullptr},
-    {"pgm_text_one_pixel_of_10000x10000",
-     [](const std::string &) { return std::string("P2\n10000 10000\n255\n7\n"); }, true,
+    // The library would decode every row claimed, a sample at a time (more than a second for these);
+    // the blank picture of the size claimed is what remains.
+    {"pgm_one_pixel_of_10000x2500", [](const std::string &) { return std::string("P5\n10000 2500\n255\np"); },
+     true, "Premature end of PNM file", nullptr},
+    {"pbm_text_one_pixel_of_10000x10000",
+     [](const std::string &) { return std::string("P1\n10000 10000\n1\n"); }, true,
      "Premature end of PNM file", nullptr},
     {"ppm_cut_half_way",
      [](const std::string &s) { return FirstHalf(QuartersAs(FIF_PPMRAW, PNM_SAVE_RAW, s)); }, true,
