@@ -10,7 +10,6 @@
 #include "engine/regular_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -22,8 +21,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <boost/endian/conversion.hpp>
 
 namespace {
 
@@ -62,11 +59,10 @@ public:
         return Read(buffer, size) == size;
     }
 
-    // Skips `size` bytes.
-    void Skip(std::size_t size) { position_ += static_cast<off_t>(size); }
-
     // The file's size in bytes as it was opened; -1 when it cannot be told.
     off_t Size() const { return copy_ ? static_cast<off_t>(copy_->size()) : size_; }
+    // The same, 0 when it cannot be told: no byte of it can be read then.
+    std::uint64_t Bytes() const { return static_cast<std::uint64_t>(std::max<off_t>(Size(), 0)); }
 
     // From here on every read answers from `contents`, a copy of the file made in memory.
     void ReadFrom(std::string contents) { copy_ = std::move(contents); }
@@ -75,13 +71,6 @@ public:
     // end, and count as held.
     void ReadPastTheEndAs(std::string pattern) { pastTheEnd_ = std::move(pattern); }
 
-    // The next byte, or -1 at the end of the file.
-    int Next()
-    {
-        unsigned char c = 0;
-        return Read(&c, 1) == 1 ? c : -1;
-    }
-
     // From here on the file reads with these changes, which lie in the file and do not overlap.
     void Change(std::vector<ByteChange> changes)
     {
@@ -89,6 +78,7 @@ public:
         std::ranges::sort(changes_, {}, &ByteChange::offset);
     }
 
+private:
     // Reads `size` bytes at the current position and moves past them; the bytes that the file
     // does not hold read as zeros. The number of bytes the file held.
     std::size_t Read(void *buffer, std::size_t size)
@@ -99,7 +89,6 @@ public:
         return got;
     }
 
-private:
     std::size_t ReadStored(void *buffer, std::size_t size)
     {
         std::size_t got = 0;
@@ -312,18 +301,7 @@ void Unpremultiply(FIBITMAP *bitmap)
 // the library decodes no JPEG inside it.
 bool ReadJpegAsPlanned(PictureFile &file)
 {
-    class FileReader final : public JpegReader {
-    public:
-        explicit FileReader(PictureFile &file) : file(file) {}
-        int Next() override { return file.Next(); }
-        std::size_t Read(char *into, std::size_t size) override { return file.Read(into, size); }
-        void Skip(std::uint64_t bytes) override { file.Skip(static_cast<std::size_t>(bytes)); }
-
-    private:
-        PictureFile &file;
-    } reader(file);
-    file.Rewind();
-    JpegWalk walk = WalkJpegMarkers(reader);
+    JpegWalk walk = WalkJpegMarkers(file, file.Bytes());
     if (walk.markers != JpegMarkers::Readable)
         return false;
     file.Change(std::move(walk.changes));
@@ -333,8 +311,7 @@ bool ReadJpegAsPlanned(PictureFile &file)
 // From here on `file` reads so that the library decodes no JPEG inside the WebP's EXIF block.
 void ReadWebpAsPlanned(PictureFile &file)
 {
-    file.Change(
-        ConfineWebpExifToFirstDirectory(file, static_cast<std::uint64_t>(std::max<off_t>(file.Size(), 0))));
+    file.Change(ConfineWebpExifToFirstDirectory(file, file.Bytes()));
 }
 
 // The EXIF orientation when it is stored as a SHORT with a count of at least 1, else 0.
@@ -354,22 +331,15 @@ std::uint16_t ExifOrientation(FIBITMAP *bitmap)
     return orientation;
 }
 
-// The first frame of a GIF, nothing when it holds none or its size cannot be told.
-std::optional<picture_headers::GifFrame> FirstGifFrame(PictureFile &file)
-{
-    const off_t size = file.Size();
-    return size < 0 ? std::nullopt : picture_headers::GifFirstFrame(file, static_cast<std::uint64_t>(size));
-}
-
 // Whether the header's size is within the limits; `width` x `height` receive the stored size
-// (for a GIF, 0 x 0: it is not read).
-bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file, unsigned &width, unsigned &height)
+// (for a GIF, whose first frame `gif` is, 0 x 0: it is not read).
+bool HeaderWithinLimits(FREE_IMAGE_FORMAT format, PictureFile &file,
+                        const std::optional<picture_headers::GifFrame> &gif, unsigned &width,
+                        unsigned &height)
 {
     width = height = 0;
-    if (format == FIF_GIF) { // the library cannot load a GIF's header alone
-        const std::optional<picture_headers::GifFrame> frame = FirstGifFrame(file);
-        return frame && PictureLibrary::WithinLimits(frame->width, frame->height, 8);
-    }
+    if (format == FIF_GIF) // the library cannot load a GIF's header alone
+        return gif && PictureLibrary::WithinLimits(gif->width, gif->height, 8);
     if (!FreeImage_FIFSupportsNoPixels(format))
         return false;
     const BitmapPtr header(FreeImage_LoadFromHandle(format, file.Io(), file.Handle(), FIF_LOAD_NOPIXELS));
@@ -396,8 +366,9 @@ bool IsPnm(FREE_IMAGE_FORMAT format)
 // load nothing, so `file` reads from then on a copy with that frame's data ended where the file
 // ends. Of a PNM cut short the header reads from then on as claiming the rows the file holds some
 // of (AtClaimedHeight puts them back), and past the end of PNM text, where the library would load
-// nothing, as samples of 0.
-picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &file)
+// nothing, as samples of 0. `gif` is a GIF's first frame.
+picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &file,
+                                      const std::optional<picture_headers::GifFrame> &gif)
 {
     using picture_headers::PixelData;
     const off_t size = file.Size();
@@ -419,16 +390,15 @@ picture_headers::PixelData HeldPixels(FREE_IMAGE_FORMAT format, PictureFile &fil
     }
     if (format != FIF_GIF)
         return PixelData::Whole;
-    const std::optional<picture_headers::GifFrame> frame = FirstGifFrame(file);
-    if (!frame)
+    if (!gif)
         return PixelData::None;
-    if (frame->cutBlockAt != 0) {
+    if (gif->cutBlockAt != 0) {
         std::string contents(static_cast<std::size_t>(size), '\0');
         if (!file.ReadAt(0, contents.data(), contents.size()))
             return PixelData::None;
-        file.ReadFrom(picture_headers::EndCutGifFrame(*frame, std::move(contents)));
+        file.ReadFrom(picture_headers::EndCutGifFrame(*gif, std::move(contents)));
     }
-    return frame->pixels;
+    return gif->pixels;
 }
 
 // The rows of `bitmap` at the top of a picture `height` rows high whose other rows are 0; null when
@@ -595,10 +565,14 @@ FIBITMAP *LoadPreviewFileInProcess(const char *path, unsigned boxWidth, unsigned
         return nullptr;
     if (format == FIF_WEBP)
         ReadWebpAsPlanned(file);
+    // A GIF's first frame is read once, for its size and for the pixels it holds.
+    std::optional<picture_headers::GifFrame> gif;
+    if (format == FIF_GIF)
+        gif = picture_headers::GifFirstFrame(file, file.Bytes());
     unsigned storedWidth = 0, storedHeight = 0;
-    if (!HeaderWithinLimits(format, file, storedWidth, storedHeight))
+    if (!HeaderWithinLimits(format, file, gif, storedWidth, storedHeight))
         return nullptr;
-    const picture_headers::PixelData held = HeldPixels(format, file);
+    const picture_headers::PixelData held = HeldPixels(format, file, gif);
     if (held == picture_headers::PixelData::None)
         return nullptr;
     const int flags =

@@ -25,35 +25,16 @@ Marker KindOf(int code)
     return Marker::Unknown;
 }
 
-// The reader with the number of bytes it has passed: the offset of the next byte in the file.
-class CountingReader {
-public:
-    explicit CountingReader(JpegReader &in) : in(in) {}
+using picture_headers::Cursor;
 
-    int Next()
-    {
-        const int c = in.Next();
-        offset += c >= 0 ? 1 : 0;
-        return c;
-    }
-    std::string Read(std::size_t size)
-    {
-        std::string bytes(size, '\0');
-        bytes.resize(in.Read(bytes.data(), size));
-        offset += bytes.size();
-        return bytes;
-    }
-    void Skip(std::uint64_t bytes)
-    {
-        in.Skip(bytes);
-        offset += bytes;
-    }
-    std::uint64_t Offset() const { return offset; }
-
-private:
-    JpegReader &in;
-    std::uint64_t offset = 0;
-};
+// `size` bytes from the cursor on, fewer at the end of the file.
+std::string Take(Cursor &in, std::uint64_t size)
+{
+    std::string bytes;
+    for (int c; bytes.size() < size && (c = in.Next()) >= 0;)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
 
 constexpr std::string_view kJfxx("JFXX\0", 5);
 constexpr char kJfxxJpegThumbnail = 0x10;
@@ -61,31 +42,31 @@ constexpr std::string_view kExif("Exif\0\0", 6);
 
 // Reads a kept segment's `size` bytes of data, adding the changes that keep the library from the
 // JPEGs inside it: only APP0 and APP1 segments are read for them, and only as far as needed.
-void PassKeptSegment(CountingReader &in, int code, std::uint64_t size, std::vector<ByteChange> &changes)
+void PassKeptSegment(Cursor &in, int code, std::uint64_t size, std::vector<ByteChange> &changes)
 {
-    const std::uint64_t start = in.Offset();
+    const std::uint64_t start = in.At();
     if (code == 0xE0 && size > kJfxx.size()) {
-        const std::string head = in.Read(kJfxx.size() + 1);
+        const std::string head = Take(in, kJfxx.size() + 1);
         if (head.size() == kJfxx.size() + 1 && head.starts_with(kJfxx) && head.back() == kJfxxJpegThumbnail)
             changes.push_back({start + kJfxx.size(), std::string(1, '\0')});
     } else if (code == 0xE1 && size >= kExif.size()) {
-        const std::string head = in.Read(kExif.size());
+        const std::string head = Take(in, kExif.size());
         if (head == kExif) {
-            const std::string segment = head + in.Read(size - kExif.size());
+            const std::string segment = head + Take(in, size - kExif.size());
             for (ByteChange &change : ConfineExifToFirstDirectory(segment)) {
                 change.offset += start;
                 changes.push_back(std::move(change));
             }
         }
     }
-    in.Skip(size - (in.Offset() - start));
+    in.Skip(size - (in.At() - start));
 }
 
 } // namespace
 
-JpegWalk WalkJpegMarkers(JpegReader &reader)
+JpegWalk WalkJpegMarkers(picture_headers::Reader &file, std::uint64_t fileBytes)
 {
-    CountingReader in(reader);
+    Cursor in(file, 0, fileBytes);
     JpegWalk walk;
     unsigned scans = 0, kept = 0;
     for (;;) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/exif_block.h"
+#include "engine/picture_headers.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,18 +29,6 @@ enum class JpegMarkers {
     TooManyKeptSegments // more than kMaxJpegKeptSegments APPn and COM segments
 };
 
-// A JPEG read forward: the picture file in the decoder, a byte string in tests.
-class JpegReader {
-public:
-    virtual ~JpegReader() = default;
-    // The next byte, or -1 at the end of the file.
-    virtual int Next() = 0;
-    // Reads up to `size` bytes into `into`; fewer only at the end of the file.
-    virtual std::size_t Read(char *into, std::size_t size) = 0;
-    // Passes `bytes` bytes.
-    virtual void Skip(std::uint64_t bytes) = 0;
-};
-
 struct JpegWalk {
     JpegMarkers markers = JpegMarkers::Readable;
     // Changes to the file, in the order of their offsets, that keep the library from the JPEGs it
@@ -52,9 +40,10 @@ struct JpegWalk {
     std::vector<ByteChange> changes;
 };
 
-// Walks a JPEG from its start up to its end of image (EOI) or the end of the file, as the library
+// Walks a JPEG of `fileBytes` bytes from its start up to its end of image (EOI) or the end of the
+// file, as the library
 // reads it: marker segments are skipped by their lengths, one of length 0 or 1 as empty; a marker
 // the library does not know (0x02-0xBF, DHP, EXP, JPGn) is its two bytes alone; coded data runs up
 // to the next 0xFF that is not a stuffed 0x00 or fill. The changes are complete only for a
 // readable file.
-JpegWalk WalkJpegMarkers(JpegReader &in);
+JpegWalk WalkJpegMarkers(picture_headers::Reader &file, std::uint64_t fileBytes);

@@ -9,38 +9,6 @@
 namespace picture_headers {
 namespace {
 
-// Reads a file of `end` bytes forward from an offset, a byte at a time, in chunks: the formats
-// are made of small blocks and numbers in text.
-class Cursor {
-public:
-    Cursor(Reader &file, std::uint64_t at, std::uint64_t end) : file(file), at(at), end(end) {}
-
-    // The next byte, or -1 at the end of the file.
-    int Next()
-    {
-        if (at >= end)
-            return -1;
-        if (at < chunkAt || at >= chunkAt + chunkBytes) {
-            chunkAt = at;
-            chunkBytes = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
-            if (!file.ReadAt(chunkAt, chunk.data(), chunkBytes)) {
-                chunkBytes = 0;
-                return -1;
-            }
-        }
-        return chunk[at++ - chunkAt];
-    }
-    void Skip(std::uint64_t bytes) { at += bytes; }
-    std::uint64_t At() const { return at; }
-
-private:
-    Reader &file;
-    std::uint64_t at, end;
-    std::array<unsigned char, 4096> chunk{};
-    std::uint64_t chunkAt = 0;
-    std::size_t chunkBytes = 0;
-};
-
 // The bytes of the colour table that a GIF's screen or image descriptor flags announce.
 std::uint64_t GifColourTableBytes(unsigned flags) { return flags & 0x80 ? 3U << ((flags & 7) + 1) : 0; }
 

@@ -2,6 +2,8 @@
 // them: a few bytes can claim a huge picture, hold no pixels at all or mean another alpha.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,39 @@ public:
     virtual ~Reader() = default;
     // Reads `size` bytes at `offset`; false when the file is shorter.
     virtual bool ReadAt(std::uint64_t offset, void *buffer, std::size_t size) = 0;
+};
+
+// Reads a file of `end` bytes forward from an offset, a byte at a time, in chunks: the formats
+// are made of small blocks, markers and numbers in text.
+class Cursor {
+public:
+    Cursor(Reader &file, std::uint64_t at, std::uint64_t end) : file(file), at(at), end(end) {}
+
+    // The next byte, or -1 at the end of the file.
+    int Next()
+    {
+        if (at >= end)
+            return -1;
+        if (at < chunkAt || at >= chunkAt + chunkBytes) {
+            chunkAt = at;
+            chunkBytes = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
+            if (!file.ReadAt(chunkAt, chunk.data(), chunkBytes)) {
+                chunkBytes = 0;
+                return -1;
+            }
+        }
+        return chunk[at++ - chunkAt];
+    }
+    void Skip(std::uint64_t bytes) { at += bytes; }
+    // The offset of the next byte.
+    std::uint64_t At() const { return at; }
+
+private:
+    Reader &file;
+    std::uint64_t at, end;
+    std::array<unsigned char, 4096> chunk{};
+    std::uint64_t chunkAt = 0;
+    std::size_t chunkBytes = 0;
 };
 
 // How much of its pixel data a file holds.

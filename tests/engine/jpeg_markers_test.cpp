@@ -1,6 +1,8 @@
 // The walk over a JPEG's markers, on byte strings laid out by hand.
 #include "engine/jpeg_markers.h"
 
+#include "bytes_reader.h"
+
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -10,23 +12,12 @@
 
 namespace {
 
-// A byte string read as the walk reads a file.
-class StringReader final : public JpegReader {
-public:
-    explicit StringReader(const std::string &bytes) : bytes(bytes) {}
-    int Next() override { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1; }
-    std::size_t Read(char *into, std::size_t size) override
-    {
-        const std::size_t got = at < bytes.size() ? bytes.copy(into, size, at) : 0;
-        at += got;
-        return got;
-    }
-    void Skip(std::uint64_t count) override { at += count; }
-
-private:
-    const std::string &bytes;
-    std::uint64_t at = 0;
-};
+// The walk over a byte string read as the picture file.
+JpegWalk WalkBytes(const std::string &bytes)
+{
+    BytesReader reader(bytes);
+    return WalkJpegMarkers(reader, bytes.size());
+}
 
 std::string Bytes(std::initializer_list<int> bytes)
 {
@@ -138,8 +129,7 @@ class Walk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(Walk, CountsWhatTheLibraryReads)
 {
-    StringReader reader(GetParam().bytes);
-    EXPECT_EQ(WalkJpegMarkers(reader).markers, GetParam().expected);
+    EXPECT_EQ(WalkBytes(GetParam().bytes).markers, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Walk, ::testing::ValuesIn(kWalks),
@@ -149,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Walk, ::testing::ValuesIn(kWalks),
 TEST(LongJpeg, ScansPastALongSegmentCount)
 {
     const std::string bytes = kStart + Segment(0xE1, std::string(65000, 'e')) + kFrame + Scans(101) + kEnd;
-    StringReader reader(bytes);
-    EXPECT_EQ(WalkJpegMarkers(reader).markers, JpegMarkers::TooManyScans);
+    EXPECT_EQ(WalkBytes(bytes).markers, JpegMarkers::TooManyScans);
 }
 
 // --- the JPEGs inside a file ---------------------------------------------------------------------
@@ -192,8 +181,7 @@ class JpegsInside : public ::testing::TestWithParam<ChangesCase> {};
 TEST_P(JpegsInside, AreKeptFromTheLibrary)
 {
     const std::string &bytes = GetParam().bytes;
-    StringReader reader(bytes);
-    const JpegWalk walk = WalkJpegMarkers(reader);
+    const JpegWalk walk = WalkBytes(bytes);
     EXPECT_EQ(walk.markers, JpegMarkers::Readable);
     ASSERT_EQ(walk.changes.size(), GetParam().changes.size());
     for (std::size_t i = 0; i < walk.changes.size(); ++i) {
